@@ -1,0 +1,33 @@
+# GoogleTest comes from Debian's googletest sources, built with whatever
+# toolchain this configuration uses, so the win32 tests link a Windows gtest.
+set(LOCKVANE_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+if (NOT TARGET GTest::gtest_main)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(${LOCKVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+if (CMAKE_CROSSCOMPILING)
+  # Tests run under Wine in a prefix private to this build folder.
+  set(LOCKVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/wine-run;${LOCKVANE_WINEPREFIX}")
+endif()
+
+include(GoogleTest)
+
+# lockvane_add_test(name SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
+# Natively every gtest case is its own ctest test; under Wine one process per
+# test program, since each Wine start costs far more than the cases inside it.
+function(lockvane_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  lockvane_warnings(${name})
+  if (CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "win32;${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "native;${T_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,16 @@
+# Cross build for 32-bit Windows with MinGW-w64 (i686).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(LOCKVANE_MINGW_PREFIX i686-w64-mingw32)
+
+# The posix threading flavour: the standard library's mutex and threads, which
+# GoogleTest needs, exist only there.
+set(CMAKE_C_COMPILER   ${LOCKVANE_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LOCKVANE_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER  ${LOCKVANE_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${LOCKVANE_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

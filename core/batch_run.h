@@ -1,0 +1,54 @@
+// The batch run behind the Run button: every entry of the list is encrypted
+// or decrypted by its name, with the user asked and told through small
+// interfaces, so that this code knows nothing of windows.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lockvane {
+
+// Full paths of the files to process, in the order the user added them.
+using PendingFileList = std::vector<std::string>;
+
+struct RunOptions {
+    bool askBeforeOverwriting = true;
+    bool deleteSourceFiles = false;
+};
+
+// The message boxes of a run.
+class UserPrompt {
+public:
+    virtual ~UserPrompt() = default;
+    // A stop icon and an OK button.
+    virtual void ShowError(const std::string& text, const std::string& caption) = 0;
+    // A question with Yes and No; true when the user answered No.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
+};
+
+// The wait cursor while a run holds the thread.
+class BusyIndicator {
+public:
+    virtual ~BusyIndicator() = default;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+};
+
+// Positions (from 0, ascending) of the entries processed, as the list stood
+// when the run began.
+struct BatchResult {
+    std::vector<std::size_t> processed;
+};
+
+using RemoveFileAtFn = std::function<void(std::size_t position)>;
+using UpdateButtonsFn = std::function<void()>;
+
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons);
+
+}  // namespace lockvane

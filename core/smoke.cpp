@@ -1,0 +1,1 @@
+int lockvane_smoke() { return 42; }

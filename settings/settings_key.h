@@ -1,0 +1,46 @@
+// The one registry key the program keeps its settings in. In the Windows
+// build it is HKEY_CURRENT_USER\<subkey>; elsewhere an in-memory store with
+// the same semantics (value types, exact lengths, raw bytes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace lockvane {
+
+inline constexpr const char* kSettingsKeyName = "Software\\Lockvane";
+
+// Registry value types, numbered as the registry numbers them.
+enum RegistryType : std::uint32_t {
+    kRegNone = 0,
+    kRegSz = 1,
+    kRegBinary = 3,
+    kRegDword = 4,
+};
+
+struct RegistryValue {
+    std::uint32_t type = kRegNone;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Opens (or creates) the key on construction. Short-lived: a local of the
+// step that uses it, closed by Close() and, should that be missed on some
+// way out, by the destructor.
+class CSettingsKey {
+public:
+    explicit CSettingsKey(const char* subkeyName);
+    ~CSettingsKey();
+    CSettingsKey(const CSettingsKey&) = delete;
+    CSettingsKey& operator=(const CSettingsKey&) = delete;
+
+    bool IsOpen() const;
+    std::optional<RegistryValue> ReadValue(const char* valueName);
+    bool WriteValue(const char* valueName, const void* bytes, std::uint32_t length,
+                    std::uint32_t type);
+    void Close();
+
+    // (further members are the settings module's own)
+};
+
+}  // namespace lockvane
