@@ -26,7 +26,10 @@ function(lockvane_add_test name)
   lockvane_warnings(${name})
   if (CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "win32;${T_LABELS}")
+    # The test programs share one prefix (so one registry) and one display;
+    # run them one at a time so that none sees another's windows or keys.
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "win32;${T_LABELS}"
+      RESOURCE_LOCK lockvane_shared_wineprefix)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "native;${T_LABELS}")
   endif()
