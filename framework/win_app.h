@@ -1,0 +1,76 @@
+// The application object: one global instance per program, made by a static
+// initialiser. The framework's WinMain starts it and ends the process.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace lockvane {
+
+class CDialog;
+
+class CWinApp {
+public:
+    // The help engine's signature, as WinHelpA has it; replaceable for tests.
+    using HelpEngine = std::function<BOOL(HWND window, const char* helpFile, UINT command, ULONG_PTR data)>;
+
+    // Makes this object the process's current application.
+    CWinApp();
+    // Stops being current (only if it still is).
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    // The current application, or nullptr outside one's lifetime.
+    static CWinApp* Current();
+
+    // Framework start-up before InitInstance: error mode, the two derived names.
+    void Startup(HINSTANCE instance);
+    // The per-instance start-up step; FALSE ends the process without a message loop.
+    virtual BOOL InitInstance();
+    // The framework's own message loop, only run when InitInstance returned TRUE.
+    virtual int Run();
+    // The shutdown step; writes nothing; its result is the exit status.
+    virtual int ExitInstance();
+
+    // The application's command map: true when it handled the command.
+    virtual bool OnCommand(UINT id);
+    // The Help command: help context of the focused dialog, WinHelpA, failure box.
+    void OnHelp();
+
+    // Switches on the 3-D control look; does nothing from Windows 4.0 on.
+    BOOL Enable3dControls();
+
+    // The module handle that resources are loaded from.
+    HINSTANCE Instance() const { return instance_; }
+    // The program file's name without folder and extension: the framework's caption.
+    const std::string& AppName() const { return appName_; }
+    // The program file's path with the extension ".HLP".
+    const std::string& HelpFilePath() const { return helpFilePath_; }
+
+    // The main window, or nullptr; cleared when that window is destroyed.
+    CDialog* MainWindow() const { return mainWindow_; }
+    // Sets the main window reference; nullptr clears it.
+    void SetMainWindow(CDialog* window) { mainWindow_ = window; }
+
+    // Replaces the help engine (WinHelpA by default); an empty one restores it.
+    void SetHelpEngine(HelpEngine engine);
+
+private:
+    HINSTANCE instance_ = nullptr;  // not owned
+    std::string appName_;
+    std::string helpFilePath_;
+    CDialog* mainWindow_ = nullptr;  // not owned
+    HelpEngine helpEngine_;
+};
+
+// Derived from the current application, with safe defaults when there is none.
+const char* CurrentAppName();
+HINSTANCE CurrentInstance();
+
+// What WinMain does: start-up, InitInstance, the loop when asked for, shutdown.
+int RunApplication(HINSTANCE instance);
+
+}  // namespace lockvane
