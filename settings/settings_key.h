@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "settings/registry_backend.h"
+
 namespace lockvane {
 
 inline constexpr const char* kSettingsKeyName = "Software\\Lockvane";
@@ -30,17 +32,24 @@ struct RegistryValue {
 class CSettingsKey {
 public:
     explicit CSettingsKey(const char* subkeyName);
+    // Over another store, such as one that refuses or misbehaves.
+    CSettingsKey(const char* subkeyName, RegistryBackend& backend);
     ~CSettingsKey();
     CSettingsKey(const CSettingsKey&) = delete;
     CSettingsKey& operator=(const CSettingsKey&) = delete;
 
     bool IsOpen() const;
+    // The bytes as the second of two queries reported them, or nothing.
     std::optional<RegistryValue> ReadValue(const char* valueName);
     bool WriteValue(const char* valueName, const void* bytes, std::uint32_t length,
                     std::uint32_t type);
+    // Releases the key; from then on every operation does nothing.
     void Close();
 
-    // (further members are the settings module's own)
+private:
+    RegistryBackend& backend_;  // not owned
+    RegistryKeyHandle handle_ = nullptr;  // owned while open_
+    bool open_ = false;
 };
 
 }  // namespace lockvane

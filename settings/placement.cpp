@@ -1,0 +1,22 @@
+#include "settings/placement.h"
+
+namespace lockvane {
+
+ScreenRect PlaceInsideScreen(ScreenRect window, std::int32_t cornerX, std::int32_t cornerY,
+                             std::int32_t screenWidth, std::int32_t screenHeight) {
+    // 64-bit, because the corner comes from the registry and may be anything:
+    // near the ends of the 32-bit range the edges and the moves would overflow.
+    const std::int64_t width = std::int64_t{window.right} - window.left;
+    const std::int64_t height = std::int64_t{window.bottom} - window.top;
+    std::int64_t left = cornerX;
+    std::int64_t top = cornerY;
+    if (left + width > screenWidth) left = screenWidth - width;
+    if (top + height > screenHeight) top = screenHeight - height;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    return ScreenRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                      static_cast<std::int32_t>(left + width),
+                      static_cast<std::int32_t>(top + height)};
+}
+
+}  // namespace lockvane
