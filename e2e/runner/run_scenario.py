@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end scenario against a real Windows program under Wine.
+
+Exit codes: 0 passed, 1 failed, 77 cannot work under Wine (the reason is
+printed). Everything a scenario leaves (log, screenshots) is under
+<work>/<scenario>/; the latest screenshots are also copied to <work>/.
+"""
+
+import argparse
+import shutil
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from driver_client import ScenarioFailure  # noqa: E402
+from scenarios import SCENARIOS, ScenarioSkipped  # noqa: E402
+from wine_session import WineSession  # noqa: E402
+
+SKIP = 77
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--work", type=Path, required=True)
+    parser.add_argument("--driver", type=Path, required=True)
+    parser.add_argument("--program", type=Path, required=True)
+    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+    args.work, args.driver = args.work.resolve(), args.driver.resolve()
+
+    started = time.monotonic()
+    args.work.mkdir(parents=True, exist_ok=True)
+    log_path = args.work / f"{args.scenario}.log"
+    with open(log_path, "w") as log_file:
+        def log(line):
+            stamp = f"{time.monotonic() - started:7.2f}"
+            log_file.write(f"{stamp} {line}\n")
+            log_file.flush()
+
+        outcome, message = 0, "passed"
+        try:
+            with WineSession(args.work, args.scenario, args.driver, log) as session:
+                SCENARIOS[args.scenario](session, args.program.resolve())
+                for shot in session.screenshots.glob("*.png"):
+                    shutil.copy(shot, args.work / shot.name)
+        except ScenarioSkipped as skipped:
+            outcome, message = SKIP, f"skipped: {skipped}"
+        except ScenarioFailure as failure:
+            outcome, message = 1, f"FAILED: {failure}"
+            log(traceback.format_exc())
+        except Exception:  # a fault of the runner itself fails the scenario too
+            outcome, message = 1, "FAILED: " + traceback.format_exc()
+        log(message)
+    print(f"{args.scenario}: {message} ({time.monotonic() - started:.1f} s; log {log_path})")
+    if outcome == 1:
+        print(log_path.read_text()[-6000:])
+    return outcome
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,247 @@
+"""One scenario's private world: a copy of a booted Wine prefix, its own Xvfb,
+a Wine desktop for the program, the driver inside that desktop, and a folder
+of test files mapped to drive letters. Everything it starts it also ends, on
+every way out.
+"""
+
+import fcntl
+import os
+import shutil
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+from driver_client import Driver, ScenarioFailure
+
+DESKTOP = "lkv"
+SCREEN = (1024, 768)
+WINE_ENV = {
+    "WINEARCH": "win32",
+    "WINEDEBUG": "-all",
+    # No Mono or Gecko installer, no menu entries on the host.
+    "WINEDLLOVERRIDES": "mscoree,mshtml=,winemenubuilder.exe=d",
+}
+BOOT_TIMEOUT = 180
+STOP_TIMEOUT = 10
+
+
+def windows_path(path: Path) -> str:
+    """The path as a Windows program sees it, through drive Z: (the host's /)."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def wait_until(predicate, timeout, what, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise ScenarioFailure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def boot_template(work: Path, log) -> Path:
+    """Boots one prefix for all scenarios, once, under a lock: a boot costs
+    many seconds, a copy about one."""
+    template = work / "prefix-template"
+    work.mkdir(parents=True, exist_ok=True)
+    with open(work / "prefix-template.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if (template / ".booted").exists():
+            return template
+        shutil.rmtree(template, ignore_errors=True)
+        env = dict(os.environ, WINEPREFIX=str(template), **WINE_ENV)
+        env.pop("DISPLAY", None)
+        log("booting the template prefix")
+        try:
+            subprocess.run(["wineboot", "--init"], env=env, timeout=BOOT_TIMEOUT,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # A crash must fail the scenario, not wait for a click on a box.
+            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
+                            "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"],
+                           env=env, timeout=BOOT_TIMEOUT,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            subprocess.run(["wineserver", "-w"], env=env, timeout=BOOT_TIMEOUT)
+        finally:
+            subprocess.run(["wineserver", "-k"], env=env, timeout=STOP_TIMEOUT,
+                           stderr=subprocess.DEVNULL)
+        if not (template / "system.reg").exists():
+            raise ScenarioFailure("booting the Wine prefix failed")
+        (template / ".booted").touch()
+        return template
+
+
+class WineSession:
+    def __init__(self, work: Path, name: str, driver_exe: Path, log):
+        self.work = work
+        self.root = work / name
+        self.files = self.root / "files"
+        self.prefix = self.root / "prefix"
+        self.screenshots = self.root / "screenshots"
+        self.driver_exe = driver_exe
+        self.log = log
+        self.started = []  # every host process this session started
+        self.xvfb = None
+        self.display = None
+        self.driver = None
+
+    # Setting up.
+
+    def __enter__(self):
+        try:
+            self._set_up()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _set_up(self):
+        template = boot_template(self.work, self.log)
+        shutil.rmtree(self.root, ignore_errors=True)
+        self.files.mkdir(parents=True)
+        self.screenshots.mkdir()
+        subprocess.run(["cp", "-a", str(template), str(self.prefix)], check=True, timeout=120)
+        self._start_display()
+
+    def _start_display(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        self.started.append(self.xvfb)
+        number = b""
+        deadline = time.monotonic() + 15
+        with os.fdopen(read_end, "rb") as pipe:
+            os.set_blocking(pipe.fileno(), False)
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                    raise ScenarioFailure("Xvfb did not start")
+                try:
+                    number += pipe.read() or b""
+                except BlockingIOError:
+                    pass
+                time.sleep(0.05)
+        self.display = ":" + number.decode().strip()
+        self.log(f"Xvfb on display {self.display}")
+
+    def env(self):
+        return dict(os.environ, WINEPREFIX=str(self.prefix), DISPLAY=self.display, **WINE_ENV)
+
+    def map_drive(self, letter: str, folder: Path):
+        """Makes folder the root of drive letter: for Wine a drive is a link
+        in the prefix's dosdevices."""
+        folder.mkdir(parents=True, exist_ok=True)
+        link = self.prefix / "dosdevices" / f"{letter.lower()}:"
+        if link.is_symlink():
+            link.unlink()
+        link.symlink_to(folder)
+
+    # Programs.
+
+    def launch(self, program: Path, name: str):
+        """Starts program on the session's Wine desktop, which gives its
+        windows a frame, focus and activation without a window manager."""
+        log_file = open(self.root / f"{name}.log", "ab")
+        process = subprocess.Popen(
+            ["wine", "explorer", f"/desktop={DESKTOP},{SCREEN[0]}x{SCREEN[1]}", windows_path(program)],
+            env=self.env(), cwd=self.files, stdin=subprocess.DEVNULL, stdout=log_file,
+            stderr=subprocess.STDOUT, start_new_session=True)
+        log_file.close()
+        self.started.append(process)
+        return process
+
+    def start_driver(self) -> Driver:
+        process = subprocess.Popen(
+            ["wine", str(self.driver_exe)], env=self.env(), cwd=self.files,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=open(self.root / "driver.log", "ab"), start_new_session=True)
+        self.started.append(process)
+        self.driver = Driver(process, self.log)
+
+        def joined():
+            try:
+                self.driver.call("desktop", DESKTOP)
+                return True
+            except ScenarioFailure as error:
+                if "no such desktop" not in str(error):
+                    raise
+                return False
+
+        wait_until(joined, 60, f"the Wine desktop {DESKTOP!r}", interval=0.3)
+        return self.driver
+
+    def snap(self, hwnd, name):
+        from reference import bmp_to_png
+        bmp = self.screenshots / f"{name}.bmp"
+        self.driver.snap(hwnd, windows_path(bmp))
+        png = self.screenshots / f"{name}.png"
+        png.write_bytes(bmp_to_png(bmp.read_bytes()))
+        bmp.unlink()
+        self.log(f"screenshot {png}")
+        return png
+
+    # Ending: the driver, the Wine server of this prefix, every process that
+    # still carries this prefix, then the display; a scenario leaves nothing.
+
+    def close(self):
+        if self.driver:
+            self.driver.quit()
+        if self.prefix.exists():
+            try:
+                subprocess.run(["wineserver", "-k"], env=self.env() if self.display else
+                               dict(os.environ, WINEPREFIX=str(self.prefix), **WINE_ENV),
+                               timeout=STOP_TIMEOUT, stderr=subprocess.DEVNULL)
+            except subprocess.TimeoutExpired:
+                self.log("wineserver -k did not finish in time")
+        for process in reversed(self.started):
+            self._stop(process)
+        for pid in self._prefix_processes():
+            self.log(f"killing left-over Wine process {pid}")
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        left = self._prefix_processes()
+        if left:
+            self.log(f"processes of this prefix still running: {left}")
+
+    def _stop(self, process):
+        if process.poll() is not None:
+            return
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        try:
+            process.wait(STOP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            process.wait(STOP_TIMEOUT)
+
+    def _prefix_processes(self):
+        """Host processes started for this session's prefix, found by the
+        WINEPREFIX in their environment."""
+        mark = f"WINEPREFIX={self.prefix}".encode()
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit() or int(entry.name) == os.getpid():
+                continue
+            try:
+                environ = (entry / "environ").read_bytes().split(b"\0")
+            except OSError:
+                continue
+            if mark in environ:
+                found.append(int(entry.name))
+        return found
