@@ -51,11 +51,13 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR InitDialog();
     INT_PTR Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleDefault(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool HandleCommand(UINT id, UINT code, LPARAM control);
     void OnNcDestroy();
     HWND ChooseOwner() const;
-    bool RunModalLoop();
+    void RunModalLoop();
 
     UINT templateId_;
     HWND parent_ = nullptr;  // not owned

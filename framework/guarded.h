@@ -9,7 +9,11 @@
 
 namespace lockvane {
 
-// The boxes the guard shows, captioned with the application name.
+// A box of the framework's own: captioned with the application name, owned by
+// the program's active window (none before the main window exists).
+int FrameworkMessageBox(const char* text, UINT type);
+
+// The boxes the guard shows.
 void ReportOutOfMemory();
 void ReportFailure(const char* text);  // nullptr or empty: "Internal application error."
 
