@@ -6,7 +6,7 @@ from pathlib import Path
 from driver_client import ScenarioFailure
 from reference import lkv_transform, sample_bytes
 from wine_session import wait_until
-from windows_at_hand import (BM_CLICK, HTCAPTION, HTCLOSE, IDNO, IDOK, IDYES, FileOpenDialog,
+from windows_at_hand import (BM_CLICK, HTCAPTION, HTCLOSE, IDNO, IDOK, IDYES, FileOpenDialog, MessageBox,
                              boxes_of, wait_box, wait_gone, wait_window)
 
 
@@ -100,6 +100,337 @@ def probe_driver(session, program):
                  "the probe's registry values")
 
 
+# Lockvane itself.
+
+CONTROLS = dict(list=1001, add=1002, remove=1003, ask=1004, password=1005, verify=1006,
+                run=1007, exit=1008, delete=1009, web=1010)
+SETTINGS_KEY = "Software\\Lockvane"
+PASSWORD = "k9#Tz!"  # six bytes, not the same backwards
+
+
+class Lockvane:
+    """One run of the program: its main window and controls, worked through
+    the driver."""
+
+    def __init__(self, session, program, name="lockvane"):
+        self.session = session
+        self.process = session.launch(program, name)
+        self.d = session.driver or session.start_driver()
+        self.main = wait_window(self.d, "Lockvane", timeout=60, cls="#32770")
+        self.hwnd = self.main.hwnd
+        self.ctl = {name: self.d.item(self.hwnd, i) for name, i in CONTROLS.items()}
+
+    def enabled(self, name):
+        return self.d.info(self.ctl[name]).enabled
+
+    def wait_enabled(self, name, state, timeout=10):
+        wait_until(lambda: self.enabled(name) == state, timeout,
+                   f"{name} to be {'enabled' if state else 'disabled'}")
+
+    def rows(self):
+        return self.d.list_box(self.ctl["list"])[0]
+
+    def focus_is(self, name):
+        return self.d.focus(self.hwnd) == self.ctl[name]
+
+    def wait_focus(self, name, timeout=10):
+        wait_until(lambda: self.focus_is(name), timeout, f"the focus on {name}")
+
+    def rect(self):
+        w = self.d.info(self.hwnd)
+        return w.left, w.top, w.right, w.bottom
+
+    def add_files(self, folder_typed, folder_shown, names_typed, open_with="alt+a"):
+        """Opens the file-open dialog (a mnemonic, or "click"), goes to the
+        folder and chooses the names by typing them."""
+        if open_with == "click":
+            self.d.click(self.ctl["add"])
+        else:
+            self.d.keys(open_with)
+        dialog = FileOpenDialog(self.d, self.hwnd)
+        if folder_typed:
+            dialog.go_to(folder_typed, folder_shown)
+        dialog.choose(names_typed)
+
+    def type_passwords(self, password, verification=None):
+        """Reaches the two fields by the Tab order from "&Add files..."."""
+        self.d.next_control(self.hwnd, self.ctl["add"])
+        self.wait_focus("add")
+        self.d.keys("tab" if self.enabled("remove") else "")
+        self.d.keys("tab tab")
+        self.wait_focus("password")
+        self.d.type(password)
+        self.d.keys("tab")
+        self.wait_focus("verify")
+        self.d.type(password if verification is None else verification)
+
+    def no_box(self):
+        boxes = boxes_of(self.d, self.hwnd)
+        expect(not boxes, f"unexpected box: {[(b.text, box_text(self.d, b)) for b in boxes]}")
+
+    def wait_ended(self, timeout=20):
+        wait_gone(self.d, self.hwnd, timeout)
+        wait_until(lambda: not self.d.alive(self.main.pid), timeout, "lockvane.exe to end")
+
+    def settings(self):
+        return self.d.registry(SETTINGS_KEY)
+
+
+def box_text(driver, window):
+    return MessageBox(driver, window).text
+
+
+def expect_settings(app, corner, ask, delete):
+    values = app.settings()
+    expect(values is not None, "the settings key was not written")
+    position = (0, 8, corner[0].to_bytes(4, "little", signed=True)
+                + corner[1].to_bytes(4, "little", signed=True))
+    expect_equal(values, {"Position": position, "OverwriteFiles": (0, 4, ask.to_bytes(4, "little")),
+                          "DeleteSources": (0, 4, delete.to_bytes(4, "little"))},
+                 "the stored settings (type, length, bytes)")
+
+
+def expect_transformed(folder, originals, password, suffix=".lkv"):
+    for name, data in originals.items():
+        out = folder / (name + suffix)
+        expect(out.exists(), f"{out.name} was not written")
+        expect(out.read_bytes() == lkv_transform(data, password.encode()),
+               f"{out.name} does not hold the transform of {name}")
+
+
+def first_start(session, program):
+    """No settings yet: centred in the work area, the focus on Add files, Run
+    and Remove file disabled after the first paint; closing (Exit, by the
+    mouse) writes the three values as REG_NONE."""
+    expect(session.driver is None, "fresh session")
+    app = Lockvane(session, program)
+    d = app.d
+    expect(app.settings() in (None, {}), "no values before the first close")
+    _, (wl, wt, wr, wb) = d.screen()
+    left, top, right, bottom = app.rect()
+    expect(abs((left - wl) - (wr - right)) <= 1 and abs((top - wt) - (wb - bottom)) <= 1,
+           f"window {app.rect()} is not centred in the work area {(wl, wt, wr, wb)}")
+    app.wait_focus("add")
+    app.wait_enabled("run", False)
+    app.wait_enabled("remove", False)
+    expect_equal(app.rows(), [], "the list at start")
+    expect_equal((d.checked(app.ctl["ask"]), d.checked(app.ctl["delete"])), (1, 0), "the options")
+    session.snap(app.hwnd, "e2e-main-window")
+    d.click(app.ctl["exit"])
+    app.wait_ended()
+    expect_settings(app, (left, top), ask=1, delete=0)
+
+
+def encrypt_three_files(session, program):
+    """Three files of one folder through the file-open dialog, the password
+    typed twice: Run enables, writes three transformed .lkv files and empties
+    the list."""
+    folder = session.files / "three"
+    originals = write_files(folder, {"alpha.txt": 1, "beta.bin": 4099, "gamma.dat": 70001})
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files("T:\\three\\*.*", "three", '"alpha.txt" "beta.bin" "gamma.dat"')
+    expect_equal(app.rows(), ["alpha.txt", "beta.bin", "gamma.dat"], "the rows")
+    app.type_passwords(PASSWORD[:5], PASSWORD[:5])
+    app.wait_enabled("run", False)
+    d.keys("backspace " * 5)
+    d.type(PASSWORD)
+    app.wait_enabled("run", False)  # five bytes in the password field, six here
+    d.keys("shift+tab")
+    app.wait_focus("password")
+    d.keys("end")  # the dialog manager selects a field's text when Tab enters it
+    d.type(PASSWORD[5])
+    app.wait_enabled("run", True)
+    d.click(app.ctl["run"])
+    wait_until(lambda: app.rows() == [], 30, "the three entries to leave the list")
+    app.no_box()
+    expect_transformed(folder, originals, PASSWORD)
+    expect(all((folder / n).read_bytes() == b for n, b in originals.items()), "a source changed")
+    app.wait_enabled("run", False)
+    d.keys("alt+x")
+    app.wait_ended()
+
+
+def decrypt_with_overwrite_questions(session, program):
+    """The three .lkv files run again with the ask option on: one question
+    each; No leaves the first file and its entry, Yes restores the others."""
+    folder = session.files / "back"
+    originals = {n: sample_bytes(i + 7, 3000 + i) for i, n in enumerate(["one.txt", "two.txt", "six.txt"])}
+    folder.mkdir(parents=True)
+    for name, data in originals.items():
+        (folder / (name + ".lkv")).write_bytes(lkv_transform(data, PASSWORD.encode()))
+        (folder / name).write_bytes(b"an older file of the same name")
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files("T:\\back\\*.*", "back", '"one.txt.lkv" "two.txt.lkv" "six.txt.lkv"', open_with="click")
+    expect_equal(app.rows(), ["one.txt.lkv", "two.txt.lkv", "six.txt.lkv"], "the rows")
+    expect_equal(d.checked(app.ctl["ask"]), 1, "the ask option")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    d.keys("alt+u")
+    for name, answer, how in [("one.txt", IDNO, "n"), ("two.txt", IDYES, "click"), ("six.txt", IDYES, "post")]:
+        box = wait_box(d, app.hwnd)
+        expect_equal((box.caption, box.text), ("Warning", f'Overwrite file "T:\\back\\{name}"?'), "the question")
+        expect(not d.info(app.hwnd).enabled, "the main window takes input under the question")
+        box.press(answer, how=how)
+    wait_until(lambda: app.rows() == ["one.txt.lkv"], 30, "two entries to leave the list")
+    app.no_box()
+    expect_equal((folder / "one.txt").read_bytes(), b"an older file of the same name", "the declined file")
+    for name in ("two.txt", "six.txt"):
+        expect((folder / name).read_bytes() == originals[name], f"{name} was not restored")
+    d.keys("esc")
+    app.wait_ended()
+
+
+def delete_sources_and_missing_file(session, program):
+    """Delete sources on: processed sources are gone; a missing file in the
+    middle gives the input error, stays in the list, and the file after it is
+    processed after the box."""
+    folder = session.files / "del"
+    originals = write_files(folder, {"first.txt": 600, "missing.txt": 10, "last.txt": 900})
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files("T:\\del\\*.*", "del", '"first.txt" "missing.txt" "last.txt"')
+    (folder / "missing.txt").unlink()
+    d.click(app.ctl["delete"])
+    wait_until(lambda: d.checked(app.ctl["delete"]) == 1, 5, "the delete option to be checked")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    d.click(app.ctl["run"])
+    box = wait_box(d, app.hwnd)
+    expect_equal((box.caption, box.text), ("Error", 'Could not open "T:\\del\\missing.txt" for input.'),
+                 "the input error")
+    expect(not (folder / "first.txt").exists(), "the first source is still there when the box shows")
+    expect(not (folder / "last.txt.lkv").exists(), "the file after the missing one ran before its box")
+    box.press(IDOK, how="enter")
+    wait_until(lambda: app.rows() == ["missing.txt"], 30, "the processed entries to leave the list")
+    app.no_box()
+    expect_equal(sorted(p.name for p in folder.iterdir()), ["first.txt.lkv", "last.txt.lkv"], "the folder")
+    del originals["missing.txt"]
+    expect_transformed(folder, originals, PASSWORD)
+    d.keys("esc")
+    app.wait_ended()
+    values = app.settings()
+    expect_equal(values.get("DeleteSources"), (0, 4, b"\x01\0\0\0"), "DeleteSources")
+
+
+def enter_closes_and_restart_restores(session, program):
+    """Enter in a password field closes the window and writes the settings;
+    the next start comes back where the window was moved to, with both
+    options as they were left."""
+    app = Lockvane(session, program)
+    d = app.d
+    left, top, right, bottom = app.rect()
+    x, y = d.hit_point(app.hwnd, HTCAPTION)
+    target = (40, 30)
+    d.drag(x, y, x + target[0] - left, y + target[1] - top)
+    try:
+        wait_until(lambda: app.rect()[:2] == target, 5, "the window to follow the mouse")
+    except ScenarioFailure:
+        session.log("dragging the title bar did not move the window; moving it directly")
+        d.move(app.hwnd, *target)
+        wait_until(lambda: app.rect()[:2] == target, 5, "the window to move")
+    d.keys("alt+o")
+    wait_until(lambda: d.checked(app.ctl["ask"]) == 0, 5, "the ask option to be cleared")
+    d.click(app.ctl["delete"])
+    wait_until(lambda: d.checked(app.ctl["delete"]) == 1, 5, "the delete option to be checked")
+    d.next_control(app.hwnd, app.ctl["password"])
+    app.wait_focus("password")
+    d.type("abc")
+    d.keys("enter")
+    app.wait_ended()
+    expect_settings(app, target, ask=0, delete=1)
+
+    again = Lockvane(session, program, "lockvane-again")
+    wait_until(lambda: again.rect()[:2] == target, 10, f"the window at its saved corner {target}")
+    expect_equal((d.checked(again.ctl["ask"]), d.checked(again.ctl["delete"])), (0, 1), "the options")
+    expect_equal(again.rows(), [], "the list after a restart")
+    again.d.click(again.ctl["exit"])
+    again.wait_ended()
+
+
+def about_box_help_and_closing(session, program):
+    """The system menu's last item opens the About box; F1 starts the help
+    engine; Escape ends the program, and so does the close box."""
+    app = Lockvane(session, program)
+    d = app.d
+    app.wait_enabled("run", False)
+    d.keys("alt+space")  # the system menu, then its last item
+    d.keys("up enter")
+    about = wait_window(d, "About Lockvane", owner=app.hwnd)
+    texts = [c.text for c in d.children(about.hwnd)]
+    expect("Lockvane" in texts and "Version 1.50" in texts, f"the About box shows {texts}")
+    expect(not d.info(app.hwnd).enabled, "the main window takes input under the About box")
+    session.snap(about.hwnd, "about-box")
+    d.keys("enter")
+    wait_gone(d, about.hwnd)
+    wait_until(lambda: d.info(app.hwnd).enabled, 5, "the main window to take input again")
+
+    before = {w.hwnd for w in d.windows()}
+
+    def new_windows():
+        return [w for w in d.windows() if w.visible and w.hwnd not in before]
+
+    d.keys("f1")
+    # The help engine is a program of its own: its window (or its own box
+    # about the missing help file) belongs to another process.
+    shown = wait_until(lambda: [w for w in new_windows() if w.pid != app.main.pid
+                                or w.owner == app.hwnd], 20, "the help engine to start")
+    session.log(f"F1 showed {[(w.cls, w.text, w.pid) for w in shown]}")
+    for w in shown:
+        if w.pid == app.main.pid:
+            raise ScenarioFailure(f"F1 showed {w.text!r}: {box_text(d, w)!r}")
+    for w in shown:
+        d.post(w.hwnd, 0x0010)  # WM_CLOSE: the help engine itself is not under test
+    wait_until(lambda: not [w for w in new_windows() if w.pid != app.main.pid], 10,
+               "the help engine to close")
+
+    d.next_control(app.hwnd, app.ctl["list"])
+    d.keys("esc")
+    app.wait_ended()
+    expect(app.settings() is not None, "Escape wrote no settings")
+
+    again = Lockvane(session, program, "lockvane-again")
+    x, y = d.hit_point(again.hwnd, HTCLOSE)
+    d.click_at(x, y)
+    again.wait_ended()
+
+
+def palindrome_password_refused(session, program):
+    """A password that reads the same backwards gives a key of zeros: the run
+    refuses it with an error box and no file changes."""
+    folder = session.files / "same"
+    write_files(folder, {"plain.txt": 300, "other.bin": 5})
+    session.map_drive("T", session.files)
+    before = folder_state(folder)
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files("T:\\same\\*.*", "same", '"plain.txt" "other.bin"')
+    app.type_passwords("abccba")
+    app.wait_enabled("run", True)
+    d.click(app.ctl["run"])
+    box = wait_box(d, app.hwnd)
+    session.log(f"the refusal says {box.text!r}")
+    expect_equal(box.caption, "Error", "the refusal's caption")
+    expect(box.text.strip(), "the refusal has no text")
+    box.press(IDOK, how="click")
+    app.no_box()
+    expect_equal(app.rows(), ["plain.txt", "other.bin"], "the list after the refusal")
+    expect_equal(folder_state(folder), before, "the files after the refusal")
+    d.keys("esc")
+    app.wait_ended()
+
+
 SCENARIOS = {
     "probe_driver": probe_driver,
+    "first_start": first_start,
+    "encrypt_three_files": encrypt_three_files,
+    "decrypt_with_overwrite_questions": decrypt_with_overwrite_questions,
+    "delete_sources_and_missing_file": delete_sources_and_missing_file,
+    "enter_closes_and_restart_restores": enter_closes_and_restart_restores,
+    "about_box_help_and_closing": about_box_help_and_closing,
+    "palindrome_password_refused": palindrome_password_refused,
 }
