@@ -51,4 +51,14 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons);
 
+class FileAccess;
+
+// The same run with the file system reached through `files`, so that a test
+// can make one file's device fail.
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, FileAccess& fileAccess);
+
 }  // namespace lockvane

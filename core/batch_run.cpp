@@ -1,0 +1,187 @@
+#include "core/batch_run.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "core/file_cipher.h"
+#include "core/file_streams.h"
+#include "core/key_stream.h"
+#include "core/output_naming.h"
+
+namespace lockvane {
+
+namespace {
+
+const char kErrorCaption[] = "Error";
+const char kWarningCaption[] = "Warning";
+
+std::string NamingMessage(const char* before, const std::string& path, const char* after) {
+    return before + ('"' + path + '"') + after;
+}
+
+void CloseInThisOrder(InputFile& input, OutputFile& output) {
+    input.Close();
+    output.Close();
+}
+
+// One file of a run; the run goes on whatever becomes of it.
+class FileJob {
+public:
+    FileJob(CFileCipher& cipher, const RunOptions& options, UserPrompt& prompt,
+            FileAccess& fileAccess, const std::string& inputPath)
+        : cipher_(cipher),
+          options_(options),
+          prompt_(prompt),
+          fileAccess_(fileAccess),
+          inputPath_(inputPath),
+          outputPath_(MakeOutputPath(inputPath)) {}
+
+    // True when the output holds the whole transformed input.
+    bool Run();
+
+private:
+    bool OutputMayBeWritten();
+    // Closes both files; true when nothing of the input was lost on the way.
+    bool CloseBoth(InputFile& input, OutputFile& output);
+    void DeleteSource();
+    void ShowError(const std::string& text) { prompt_.ShowError(text, kErrorCaption); }
+
+    CFileCipher& cipher_;
+    const RunOptions& options_;
+    UserPrompt& prompt_;
+    FileAccess& fileAccess_;
+    const std::string& inputPath_;
+    const std::string outputPath_;
+};
+
+bool FileJob::Run() {
+    std::unique_ptr<InputFile> input = fileAccess_.OpenForReading(inputPath_);
+    if (!input->IsOpen()) {
+        ShowError(NamingMessage("Could not open ", inputPath_, " for input."));
+        return false;
+    }
+    if (!OutputMayBeWritten()) {
+        return false;
+    }
+    std::unique_ptr<OutputFile> output = fileAccess_.OpenForWriting(outputPath_);
+    if (!output->IsOpen()) {
+        ShowError(NamingMessage("Could not open ", outputPath_, " for output."));
+        return false;
+    }
+    if (!cipher_.AttachStreams(input.get(), output.get())) {
+        ShowError("Unable to access file streams.");
+        CloseInThisOrder(*input, *output);
+        return false;
+    }
+    if (!cipher_.Transform()) {
+        ShowError(NamingMessage("Unable to process ", inputPath_, "."));
+        CloseInThisOrder(*input, *output);
+        return false;
+    }
+    if (!CloseBoth(*input, *output)) {
+        // A partial copy must not pass for the file: the user would take it
+        // for a good one, and a later run might delete its source by it.
+        ShowError(NamingMessage("Could not write ", outputPath_, " completely."));
+        fileAccess_.RemoveFile(outputPath_);
+        return false;
+    }
+    if (options_.deleteSourceFiles) {
+        DeleteSource();
+    }
+    return true;
+}
+
+bool FileJob::OutputMayBeWritten() {
+    if (!options_.askBeforeOverwriting) {
+        return true;
+    }
+    if (!fileAccess_.OpenForReading(outputPath_)->IsOpen()) {
+        return true;
+    }
+    const bool declined =
+        prompt_.AskYesNo(NamingMessage("Overwrite file ", outputPath_, "?"), kWarningCaption);
+    return !declined;
+}
+
+bool FileJob::CloseBoth(InputFile& input, OutputFile& output) {
+    const bool readToEnd = !input.Failed();
+    const std::uint64_t bytesRead = input.BytesRead();
+    input.Close();
+    // Once the source is to be deleted the output is its only copy, so it
+    // must be on the disk, not merely in the system's cache, before that.
+    bool written = output.Flush(options_.deleteSourceFiles);
+    std::uint64_t size = 0;
+    written = written && output.SizeOnDisk(size) && size == bytesRead;
+    written = output.Close() && written;
+    return readToEnd && written;
+}
+
+void FileJob::DeleteSource() {
+    // The output is complete, so the entry leaves the list all the same; but
+    // the user must not believe the plain file gone when it is not.
+    if (!fileAccess_.RemoveFile(inputPath_)) {
+        ShowError(NamingMessage("Could not delete ", inputPath_, "."));
+    }
+}
+
+}  // namespace
+
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons) {
+    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
+                    updateButtons, RealFileAccess());
+}
+
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, FileAccess& fileAccess) {
+    BatchResult result;
+    if (files.empty() || password != verification) {
+        return result;
+    }
+    result.processed.reserve(files.size());
+    busy.Show();
+    {
+        auto cipher = std::make_unique<CFileCipher>();
+        if (!cipher->SetPassword(password.c_str())) {
+            prompt.ShowError("Invalid password.\n", kErrorCaption);
+            cipher.reset();
+            busy.Hide();
+            return result;
+        }
+        // Such a password has an all-zero key: the ".lkv" file would hold the
+        // plain bytes, and deleting the source would lose the protection the
+        // user asked for.
+        if (ReadsSameBackwards(password.c_str())) {
+            prompt.ShowError(
+                "The password reads the same backwards, so it would leave the files "
+                "unchanged.\nPlease choose another password.",
+                kErrorCaption);
+            cipher.reset();
+            busy.Hide();
+            return result;
+        }
+        for (std::size_t position = 0; position < files.size(); ++position) {
+            const std::string& inputPath = files[position];
+            if (inputPath.empty()) {
+                continue;
+            }
+            if (FileJob(*cipher, options, prompt, fileAccess, inputPath).Run()) {
+                result.processed.push_back(position);
+            }
+        }
+    }
+    for (std::size_t j = 0; j < result.processed.size(); ++j) {
+        removeFileAt(result.processed[j] - j);
+    }
+    busy.Hide();
+    updateButtons();
+    return result;
+}
+
+}  // namespace lockvane

@@ -1,0 +1,43 @@
+#include "core/key_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lockvane {
+
+KeyStream::KeyStream(const unsigned char* password, std::size_t length)
+    : length_(length), repeated_(kChunk + length) {
+    unsigned char* repeated = repeated_.data();
+    for (std::size_t i = 0; i < length; ++i) {
+        repeated[i] = static_cast<unsigned char>(password[i] ^ password[length - 1 - i]);
+    }
+    for (std::size_t i = length; i < repeated_.size(); ++i) {
+        repeated[i] = repeated[i - length];
+    }
+}
+
+void KeyStream::Apply(const unsigned char* in, unsigned char* out, std::size_t size) noexcept {
+    while (size > 0) {
+        const std::size_t run = std::min(size, kChunk);
+        const unsigned char* key = repeated_.data() + position_;
+        for (std::size_t x = 0; x < run; ++x) {
+            out[x] = static_cast<unsigned char>(in[x] ^ key[x]);
+        }
+        position_ = (position_ + run) % length_;
+        in += run;
+        out += run;
+        size -= run;
+    }
+}
+
+bool ReadsSameBackwards(const char* password) noexcept {
+    const std::size_t length = std::strlen(password);
+    for (std::size_t i = 0; i < length / 2; ++i) {
+        if (password[i] != password[length - 1 - i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace lockvane

@@ -1,1 +1,0 @@
-int lockvane_smoke() { return 42; }

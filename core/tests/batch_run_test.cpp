@@ -1,0 +1,558 @@
+#include "core/batch_run.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/file_streams.h"
+#include "core/tests/test_support.h"
+
+namespace lockvane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Bytes;
+using testing::Error;
+using testing::ExpectedTransform;
+using testing::FileExists;
+using testing::PatternBytes;
+using testing::PromptCall;
+using testing::Question;
+using testing::ReadFile;
+using testing::WriteFile;
+
+const char kPassword[] = "secret";
+
+std::string Quoted(const std::string& path) { return '"' + path + '"'; }
+std::string InputError(const std::string& path) {
+    return "Could not open " + Quoted(path) + " for input.";
+}
+std::string OutputError(const std::string& path) {
+    return "Could not open " + Quoted(path) + " for output.";
+}
+std::string OverwriteQuestion(const std::string& path) {
+    return "Overwrite file " + Quoted(path) + "?";
+}
+std::string IncompleteError(const std::string& path) {
+    return "Could not write " + Quoted(path) + " completely.";
+}
+std::string DeleteError(const std::string& path) {
+    return "Could not delete " + Quoted(path) + ".";
+}
+
+void MakeReadOnly(const std::string& path) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+// Whether the system refuses to write to a read-only file for this user:
+// Windows does; a Unix root may write to anything.
+bool ReadOnlyFilesRefuseWriting(const testing::TempFolder& folder) {
+    const std::string probe = folder.Path("probe");
+    WriteFile(probe, Bytes{1});
+    MakeReadOnly(probe);
+    std::FILE* file = std::fopen(probe.c_str(), "ab");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+    return file == nullptr;
+}
+
+class BatchRun : public ::testing::Test {
+protected:
+    // Writes a file into the folder and appends its path to the list.
+    std::string Add(const std::string& name, const Bytes& content) {
+        const std::string path = folder.Path(name);
+        WriteFile(path, content);
+        files.push_back(path);
+        return path;
+    }
+    std::string AddMissing(const std::string& name) {
+        files.push_back(folder.Path(name));
+        return files.back();
+    }
+
+    BatchResult RunFiles(const std::string& password = kPassword) { return RunFiles(password, password); }
+    BatchResult RunFiles(const std::string& password, const std::string& verification) {
+        return RunFiles(password, verification, RealFileAccess());
+    }
+    BatchResult RunFiles(FileAccess& access) { return RunFiles(kPassword, kPassword, access); }
+    BatchResult RunFiles(const std::string& password, const std::string& verification,
+                    FileAccess& access) {
+        remaining = files;
+        return RunBatch(
+            files, password, verification, options, prompt, busy,
+            [this](std::size_t position) {
+                removals.push_back(position);
+                ASSERT_LT(position, remaining.size());
+                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(position));
+            },
+            [this] { ++updates; }, access);
+    }
+
+    void ExpectUntouchedRun() {
+        EXPECT_THAT(removals, IsEmpty());
+        EXPECT_EQ(updates, 0);
+        EXPECT_EQ(remaining, files);
+    }
+
+    testing::TempFolder folder;
+    PendingFileList files;
+    RunOptions options{false, false};
+    testing::ScriptedPrompt prompt;
+    testing::RecordingBusy busy;
+    PendingFileList remaining;  // the list as RemoveFileAt leaves it
+    std::vector<std::size_t> removals;
+    int updates = 0;
+};
+
+// --- Entry checks -----------------------------------------------------------
+
+TEST_F(BatchRun, EmptyListDoesNothingAtAll) {
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(busy.events, IsEmpty());
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    ExpectUntouchedRun();
+}
+
+struct MismatchCase {
+    const char* name;
+    const char* password;
+    const char* verification;
+};
+const MismatchCase kMismatches[] = {
+    {"OneByte", "secret", "secreT"},     {"Longer", "secret", "secret1"},
+    {"Shorter", "secret", "secre"},      {"VerificationEmpty", "secret", ""},
+    {"PasswordEmpty", "", "secret"},     {"TrailingSpace", "secret", "secret "},
+};
+
+class BatchRunMismatch : public BatchRun, public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(BatchRunMismatch, PasswordsThatDifferDoNothingAndShowNothing) {
+    const Bytes plain = PatternBytes(10);
+    const std::string path = Add("a.txt", plain);
+    EXPECT_THAT(RunFiles(GetParam().password, GetParam().verification).processed, IsEmpty());
+    EXPECT_THAT(busy.events, IsEmpty());
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    ExpectUntouchedRun();
+    EXPECT_FALSE(FileExists(path + ".lkv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BatchRunMismatch, ::testing::ValuesIn(kMismatches),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct RefusedPasswordCase {
+    const char* name;
+    const char* password;
+    const char* message;
+};
+const char kSameBackwards[] =
+    "The password reads the same backwards, so it would leave the files unchanged.\n"
+    "Please choose another password.";
+const RefusedPasswordCase kRefusedPasswords[] = {
+    {"Empty", "", "Invalid password.\n"},
+    {"OneByte", "x", kSameBackwards},
+    {"SameDigits", "111111", kSameBackwards},
+    {"EvenPalindrome", "abccba", kSameBackwards},
+    {"OddPalindrome", "racecar", kSameBackwards},
+};
+
+class BatchRunRefusedPassword : public BatchRun,
+                                public ::testing::WithParamInterface<RefusedPasswordCase> {};
+
+TEST_P(BatchRunRefusedPassword, OneErrorAndNoFileTouched) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(10);
+    const std::string path = Add("a.txt", plain);
+    EXPECT_THAT(RunFiles(GetParam().password).processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(GetParam().message)));
+    EXPECT_THAT(busy.events, ElementsAre("Show", "Hide"));
+    ExpectUntouchedRun();
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_FALSE(FileExists(path + ".lkv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, BatchRunRefusedPassword, ::testing::ValuesIn(kRefusedPasswords),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(BatchRun, PasswordShorterThanSixBytesIsUsed) {
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    EXPECT_THAT(RunFiles("abc").processed, ElementsAre(0u));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, "abc"));
+}
+
+// --- The road of a file -----------------------------------------------------
+
+TEST_F(BatchRun, EncryptsThenDecryptsByteForByte) {
+    const Bytes plain = PatternBytes(300000);
+    const std::string path = Add("a.txt", plain);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_THAT(busy.events, ElementsAre("Show", "Hide"));
+    EXPECT_THAT(removals, ElementsAre(0u));
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(ReadFile(path), plain) << "the source stays without the delete option";
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+
+    fs::remove(path);
+    files = {path + ".lkv"};
+    removals.clear();
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_EQ(ReadFile(path), plain);
+}
+
+TEST_F(BatchRun, EmptyFileGivesEmptyOutput) {
+    const std::string path = Add("empty", Bytes{});
+    options.deleteSourceFiles = true;
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_TRUE(FileExists(path + ".lkv"));
+    EXPECT_THAT(ReadFile(path + ".lkv"), IsEmpty());
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(BatchRun, KeyRestartsAtEveryFile) {
+    const Bytes plain = PatternBytes(1001);
+    const std::string first = Add("first", plain);
+    const std::string second = Add("second", plain);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u, 1u));
+    EXPECT_EQ(ReadFile(first + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(ReadFile(second + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+TEST_F(BatchRun, ProcessedEntriesLeaveTheListInOrder) {
+    AddMissing("one");
+    Add("two", PatternBytes(10));
+    AddMissing("three");
+    Add("four", PatternBytes(10));
+    AddMissing("five");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(1u, 3u));
+    EXPECT_THAT(removals, ElementsAre(1u, 2u));
+    EXPECT_THAT(remaining, ElementsAre(files[0], files[2], files[4]));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(files[0])), Error(InputError(files[2])),
+                                          Error(InputError(files[4]))));
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(BatchRun, EmptyEntryIsSkippedSilently) {
+    files.push_back("");
+    const std::string path = Add("a", PatternBytes(10));
+    EXPECT_THAT(RunFiles().processed, ElementsAre(1u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_THAT(remaining, ElementsAre(""));
+}
+
+TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndTheNextFileIsDone) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(5000);
+    const std::string blocked = Add("blocked", plain);
+    fs::create_directory(blocked + ".lkv");  // a folder cannot be opened for writing
+    const std::string good = Add("good", plain);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(1u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(OutputError(blocked + ".lkv"))));
+    EXPECT_EQ(ReadFile(blocked), plain);
+    EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_FALSE(FileExists(good));
+    EXPECT_THAT(remaining, ElementsAre(blocked));
+}
+
+TEST_F(BatchRun, AnsweringNoLeavesEverythingAsItWas) {
+    options = {true, true};
+    const Bytes plain = PatternBytes(100);
+    const Bytes existing = PatternBytes(7, 2);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", existing);
+    prompt.AnswerNo();
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path + ".lkv"), existing);
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(remaining, files);
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(BatchRun, AnsweringYesOverwrites) {
+    options = {true, false};
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", PatternBytes(5000, 2));
+    prompt.AnswerYes();
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+TEST_F(BatchRun, WithoutTheAskOptionAnExistingOutputIsOverwrittenSilently) {
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", PatternBytes(5000, 2));
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
+    if (!ReadOnlyFilesRefuseWriting(folder)) {
+        GTEST_SKIP() << "this user may write to read-only files";
+    }
+    options = {true, true};
+    const Bytes plain = PatternBytes(100);
+    const Bytes existing = PatternBytes(7, 2);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", existing);
+    MakeReadOnly(path + ".lkv");
+    prompt.AnswerYes();
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv")),
+                                          Error(OutputError(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path + ".lkv"), existing);
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(remaining, files);
+}
+
+TEST_F(BatchRun, DeleteOptionDeletesOnlyTheSourcesOfProcessedFiles) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string done = Add("done", plain);
+    const std::string blocked = Add("blocked", plain);
+    fs::create_directory(blocked + ".lkv");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_FALSE(FileExists(done));
+    EXPECT_EQ(ReadFile(done + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(ReadFile(blocked), plain);
+}
+
+TEST_F(BatchRun, SamePathTwiceWithDeleteProcessesItOnce) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    files.push_back(path);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(path))));
+    EXPECT_THAT(remaining, ElementsAre(path));
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+TEST_F(BatchRun, LaterEntryReadsWhatAnEarlierOneWrote) {
+    const Bytes plain = PatternBytes(1000);
+    const std::string path = Add("a.txt", plain);
+    files.push_back(path + ".lkv");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u, 1u));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_THAT(remaining, IsEmpty());
+}
+
+// --- Incomplete output: the source and its entry stay, the part is removed --
+
+TEST_F(BatchRun, FolderAsInput) {
+    options.deleteSourceFiles = true;
+    const std::string path = folder.Path("folder");
+    fs::create_directory(path);
+    files.push_back(path);
+    const std::string good = Add("good", PatternBytes(10));
+    EXPECT_THAT(RunFiles().processed, ElementsAre(1u));
+#ifdef _WIN32
+    // Windows will not open a folder as a file at all.
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(path))));
+#else
+    // POSIX opens it, and the first read fails: that is no end of file.
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(path + ".lkv"))));
+#endif
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(FileExists(path + ".lkv"));
+    EXPECT_THAT(remaining, ElementsAre(path));
+}
+
+#ifndef _WIN32
+// The output is a link to /dev/full, which fails every write as a full disk
+// does; a small file fails only when the buffer is flushed on close.
+class BatchRunFullDisk : public BatchRun, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(BatchRunFullDisk, SourceIsKeptAndTheOutputRemoved) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(GetParam());
+    const std::string path = Add("a.txt", plain);
+    fs::create_symlink("/dev/full", path + ".lkv");
+    const std::string good = Add("good", plain);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(1u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_FALSE(FileExists(path + ".lkv"));
+    EXPECT_THAT(remaining, ElementsAre(path));
+    EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BatchRunFullDisk, ::testing::Values(1u, 100u, 3u * 262144u + 5u));
+#endif
+
+// Stands for a device that fails under one file, the way a real one does:
+// a write takes what fits and then fails, a read delivers what it could and
+// then reports an error; or the system refuses a deletion.
+class FaultyFileAccess : public FileAccess {
+public:
+    enum class OutputFault { kNone, kWriteFails, kFlushFails, kBytesLostSilently };
+
+    std::string faultyPath;  // input or output path the fault concerns
+    OutputFault outputFault = OutputFault::kNone;
+    bool inputFails = false;
+    std::size_t bytesBeforeFault = 0;
+    std::set<std::string> undeletable;
+    std::vector<bool> flushesToDisk;  // of every output, in order
+
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+        if (inputFails && path == faultyPath) {
+            return std::make_unique<FailingInput>(path, bytesBeforeFault);
+        }
+        return FileAccess::OpenForReading(path);
+    }
+    std::unique_ptr<OutputFile> OpenForWriting(const std::string& path) override {
+        return std::make_unique<RecordingOutput>(
+            path, *this, path == faultyPath ? outputFault : OutputFault::kNone);
+    }
+    bool RemoveFile(const std::string& path) override {
+        return undeletable.count(path) == 0 && FileAccess::RemoveFile(path);
+    }
+
+private:
+    class FailingInput : public InputFile {
+    public:
+        FailingInput(const std::string& path, std::size_t left) : InputFile(path), left_(left) {}
+        std::size_t Read(unsigned char* buffer, std::size_t capacity) override {
+            const std::size_t got = InputFile::Read(buffer, std::min(capacity, left_));
+            left_ -= got;
+            failed_ = left_ == 0;
+            return got;
+        }
+        bool Failed() const override { return failed_ || InputFile::Failed(); }
+
+    private:
+        std::size_t left_;
+        bool failed_ = false;
+    };
+
+    class RecordingOutput : public OutputFile {
+    public:
+        RecordingOutput(const std::string& path, FaultyFileAccess& owner, OutputFault fault)
+            : OutputFile(path), owner_(owner), fault_(fault), left_(owner.bytesBeforeFault) {}
+        bool Write(const unsigned char* data, std::size_t size) override {
+            if (fault_ == OutputFault::kNone || fault_ == OutputFault::kFlushFails ||
+                size <= left_) {
+                left_ -= std::min(left_, size);
+                return OutputFile::Write(data, size);
+            }
+            OutputFile::Write(data, left_);
+            left_ = 0;
+            if (fault_ == OutputFault::kBytesLostSilently) {
+                return true;
+            }
+            MarkFailed();
+            return false;
+        }
+        bool Flush(bool toDisk) override {
+            owner_.flushesToDisk.push_back(toDisk);
+            const bool flushed = OutputFile::Flush(toDisk);
+            if (fault_ == OutputFault::kFlushFails) {
+                MarkFailed();
+                return false;
+            }
+            return flushed;
+        }
+
+    private:
+        FaultyFileAccess& owner_;
+        OutputFault fault_;
+        std::size_t left_;
+    };
+};
+
+struct FaultCase {
+    const char* name;
+    FaultyFileAccess::OutputFault outputFault;
+    bool inputFails;
+    std::size_t bytesBeforeFault;
+};
+const FaultCase kFaults[] = {
+    {"FirstWriteFails", FaultyFileAccess::OutputFault::kWriteFails, false, 0},
+    {"WriteFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 1000},
+    {"WriteFailsInALaterBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 600000},
+    {"FlushFails", FaultyFileAccess::OutputFault::kFlushFails, false, 0},
+    {"BytesLostWithoutAnError", FaultyFileAccess::OutputFault::kBytesLostSilently, false, 500000},
+    {"FirstReadFails", FaultyFileAccess::OutputFault::kNone, true, 0},
+    {"ReadFailsPartWay", FaultyFileAccess::OutputFault::kNone, true, 300000},
+};
+
+class BatchRunFault : public BatchRun, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(BatchRunFault, SourceAndEntryStayAndTheIncompleteOutputIsRemoved) {
+    const FaultCase& c = GetParam();
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(800000);
+    const std::string bad = Add("bad", plain);
+    const std::string good = Add("good", plain);
+    FaultyFileAccess access;
+    access.faultyPath = c.inputFails ? bad : bad + ".lkv";
+    access.outputFault = c.outputFault;
+    access.inputFails = c.inputFails;
+    access.bytesBeforeFault = c.bytesBeforeFault;
+
+    EXPECT_THAT(RunFiles(access).processed, ElementsAre(1u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(bad + ".lkv"))));
+    EXPECT_EQ(ReadFile(bad), plain);
+    EXPECT_FALSE(FileExists(bad + ".lkv"));
+    EXPECT_THAT(remaining, ElementsAre(bad));
+    EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_FALSE(FileExists(good));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BatchRunFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(BatchRun, OutputReachesTheDiskBeforeItsSourceIsDeleted) {
+    Add("a", PatternBytes(10));
+    FaultyFileAccess access;
+    RunFiles(access);
+    options.deleteSourceFiles = true;
+    RunFiles(access);
+    EXPECT_THAT(access.flushesToDisk, ElementsAre(false, true));
+}
+
+// --- A source that cannot be deleted ----------------------------------------
+
+TEST_F(BatchRun, RefusedDeletionIsReportedAndTheEntryStillLeaves) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string kept = Add("kept", plain);
+    const std::string gone = Add("gone", plain);
+    FaultyFileAccess access;
+    access.undeletable = {kept};
+    EXPECT_THAT(RunFiles(access).processed, ElementsAre(0u, 1u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(DeleteError(kept))));
+    EXPECT_THAT(remaining, IsEmpty());
+    EXPECT_EQ(ReadFile(kept), plain);
+    EXPECT_EQ(ReadFile(kept + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_FALSE(FileExists(gone));
+}
+
+#ifdef _WIN32
+TEST_F(BatchRun, ReadOnlySourceCannotBeDeletedAndSaysSo) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    MakeReadOnly(path);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(DeleteError(path))));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+#endif
+
+}  // namespace
+}  // namespace lockvane

@@ -1,0 +1,94 @@
+#include "core/tests/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+
+namespace lockvane::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    std::mt19937_64 random(static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    do {
+        root_ = fs::temp_directory_path() / ("lockvane-core-" + std::to_string(random()));
+    } while (!fs::create_directory(root_));
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    // Read-only files left by a test must not keep the folder alive.
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(root_, ignored);
+}
+
+std::string TempFolder::Path(const std::string& name) const { return (root_ / name).string(); }
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << path;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(path, ignored));
+}
+
+Bytes PatternBytes(std::size_t size, unsigned seed) {
+    Bytes bytes(size);
+    std::minstd_rand random(seed);
+    for (auto& byte : bytes) {
+        byte = static_cast<unsigned char>(random() >> 7);
+    }
+    return bytes;
+}
+
+Bytes ExpectedTransform(const Bytes& data, const std::string& password) {
+    const std::size_t n = password.size();
+    Bytes out(data.size());
+    for (std::size_t j = 0; j < data.size(); ++j) {
+        const std::size_t i = j % n;
+        const auto key = static_cast<unsigned char>(password[i] ^ password[n - 1 - i]);
+        out[j] = static_cast<unsigned char>(data[j] ^ key);
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const PromptCall& call) {
+    return out << (call.kind == PromptCall::kError ? "ShowError(" : "AskYesNo(") << '"'
+               << call.text << "\", \"" << call.caption << "\")";
+}
+
+PromptCall Error(const std::string& text) { return {PromptCall::kError, text, "Error"}; }
+PromptCall Question(const std::string& text) { return {PromptCall::kQuestion, text, "Warning"}; }
+
+void ScriptedPrompt::ShowError(const std::string& text, const std::string& caption) {
+    calls.push_back({PromptCall::kError, text, caption});
+}
+
+bool ScriptedPrompt::AskYesNo(const std::string& text, const std::string& caption) {
+    calls.push_back({PromptCall::kQuestion, text, caption});
+    if (answersNo_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text;
+        return true;
+    }
+    const bool no = answersNo_.front();
+    answersNo_.pop_front();
+    return no;
+}
+
+}  // namespace lockvane::testing

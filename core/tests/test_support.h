@@ -1,0 +1,77 @@
+// Helpers shared by the core tests: a fresh folder per test, whole-file
+// reads and writes, and the scripted stand-ins for the window's side of a run.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/batch_run.h"
+
+namespace lockvane::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    // The full path of `name` inside the folder, as the file list holds it.
+    std::string Path(const std::string& name) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+// Pseudo-random bytes, the same for the same seed, so that a byte XORed
+// with the wrong key byte shows.
+Bytes PatternBytes(std::size_t size, unsigned seed = 1);
+// What the transform must make of `data` with `password`, byte by byte.
+Bytes ExpectedTransform(const Bytes& data, const std::string& password);
+
+struct PromptCall {
+    enum Kind { kError, kQuestion } kind;
+    std::string text;
+    std::string caption;
+    bool operator==(const PromptCall& other) const {
+        return kind == other.kind && text == other.text && caption == other.caption;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const PromptCall& call);
+
+PromptCall Error(const std::string& text);
+PromptCall Question(const std::string& text);
+
+// Records every box and answers the questions from a script of "No" flags.
+class ScriptedPrompt : public UserPrompt {
+public:
+    void AnswerNo() { answersNo_.push_back(true); }
+    void AnswerYes() { answersNo_.push_back(false); }
+
+    void ShowError(const std::string& text, const std::string& caption) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+
+    std::vector<PromptCall> calls;
+
+private:
+    std::deque<bool> answersNo_;
+};
+
+class RecordingBusy : public BusyIndicator {
+public:
+    void Show() override { events.push_back("Show"); }
+    void Hide() override { events.push_back("Hide"); }
+    std::vector<std::string> events;
+};
+
+}  // namespace lockvane::testing
