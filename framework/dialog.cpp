@@ -98,8 +98,7 @@ INT_PTR CDialog::DoModal() {
     // returns to it and not to some other program.
     if (disabledOwner) EnableWindow(owner, TRUE);
     if (hwnd_ != nullptr) {
-        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ShowWindow(hwnd_, SW_HIDE);
         DestroyWindow(hwnd_);
     }
     return ended_ ? endCode_ : -1;
