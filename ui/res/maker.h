@@ -2,12 +2,12 @@
 // Read by the resource script (string macros) and by the program (constants).
 #pragma once
 
-// Short enough for the About box's 26-unit name field.
+// The About box gives the name 26 dialog units and the host 57: both are kept
+// short enough to show whole in its font.
 #define LOCKVANE_MAKER_NAME "LV team"
-// Shown as the user reads it; the About box gives it 57 units.
-#define LOCKVANE_MAKER_WEB_HOST "lockvane.example.org"
+#define LOCKVANE_MAKER_WEB_HOST "lv.example.org"
 // What "Web..." opens in the browser.
-#define LOCKVANE_MAKER_HOME_PAGE "https://lockvane.example.org/"
+#define LOCKVANE_MAKER_HOME_PAGE "https://lv.example.org/"
 
 #ifndef RC_INVOKED
 namespace lockvane {
