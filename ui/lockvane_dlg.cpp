@@ -1,0 +1,323 @@
+#include "ui/lockvane_dlg.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/file_dialog.h"
+#include "framework/handles.h"
+#include "framework/wait_cursor.h"
+#include "framework/win_app.h"
+#include "settings/placement.h"
+#include "settings/saved_settings.h"
+#include "settings/settings_key.h"
+#include "ui/about_dlg.h"
+#include "ui/message_box_prompt.h"
+#include "ui/minimized_icon.h"
+#include "ui/res/maker.h"
+#include "ui/res/resource.h"
+#include "ui/rules/window_rules.h"
+#include "ui/secret_text.h"
+
+namespace lockvane {
+namespace {
+
+// OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY |
+// OFN_OVERWRITEPROMPT; the file dialog adds OFN_EXPLORER itself.
+constexpr DWORD kAddFilesFlags = 0x1206;
+constexpr std::size_t kAddFilesResultChars = 260;
+constexpr std::size_t kAddFilesTitleChars = 64;
+const std::string kAddFilesFilter("All files\0*.*\0", 14);
+constexpr const char kAddFilesInitialName[] = "*.*";
+
+constexpr const char kBrowserFailedText[] = "An error occurred in opening your web browser";
+constexpr const char kBrowserFailedCaptionStart[] = "Web view: ";
+
+// Past this, ShellExecuteA's result is success rather than an error number.
+constexpr UINT_PTR kShellExecuteLastError = 32;
+
+constexpr std::size_t kMenuTextChars = 256;
+
+bool IsAnsiLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
+
+class WaitCursorIndicator final : public BusyIndicator {
+public:
+    void Show() override { cursor_.Show(); }
+    void Hide() override { cursor_.Hide(); }
+
+private:
+    WaitCursor cursor_;
+};
+
+std::string LoadResourceString(UINT id) {
+    char text[kMenuTextChars] = {};
+    int length = ::LoadStringA(CurrentInstance(), id, text, static_cast<int>(sizeof text));
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+int ListCount(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+int ListSelection(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+}  // namespace
+
+struct CLockvaneDlg::CommandHandler {
+    WORD controlId;
+    WORD notification;
+    void (CLockvaneDlg::*handle)();
+};
+
+const CLockvaneDlg::CommandHandler CLockvaneDlg::kCommandHandlers[] = {
+    {IDC_EXIT, BN_CLICKED, &CLockvaneDlg::OnExit},
+    {IDC_ADD_FILES, BN_CLICKED, &CLockvaneDlg::OnAddFiles},
+    {IDC_RUN, BN_CLICKED, &CLockvaneDlg::OnRun},
+    {IDC_REMOVE_FILE, BN_CLICKED, &CLockvaneDlg::OnRemoveFile},
+    {IDC_WEB, BN_CLICKED, &CLockvaneDlg::OnWeb},
+    {IDC_FILE_LIST, LBN_SELCHANGE, &CLockvaneDlg::UpdateButtons},
+    {IDC_PASSWORD, EN_CHANGE, &CLockvaneDlg::UpdateButtons},
+    {IDC_VERIFY, EN_CHANGE, &CLockvaneDlg::UpdateButtons},
+};
+
+CLockvaneDlg::CLockvaneDlg(HWND parent)
+    : CDialog(IDD_MAIN, parent),
+      icon_(::LoadIconA(CurrentInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+
+CLockvaneDlg::~CLockvaneDlg() = default;
+
+BOOL CLockvaneDlg::OnInitDialog() {
+    // Open for the whole initialisation; RestoreSettings closes it.
+    CSettingsKey settings(kSettingsKeyName);
+    CDialog::OnInitDialog();
+    AddAboutItem();
+    SetIcons();
+    fileList_ = Control(IDC_FILE_LIST);
+    files_ = std::make_unique<PendingFileList>();
+    ::DragAcceptFiles(Window(), TRUE);
+    RestoreSettings(settings);
+    return TRUE;  // the dialog manager focuses the first tab stop, "&Add files..."
+}
+
+bool CLockvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    result = 0;
+    switch (message) {
+    case WM_SYSCOMMAND:
+        return OnSysCommand(wParam);
+    case WM_PAINT:
+        return OnPaint();
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(icon_);
+        return true;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return true;
+    case WM_DESTROY:
+        OnDestroy();
+        return false;  // the framework has its own part in a window's end
+    case WM_COMMAND:
+        return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    default:
+        return false;
+    }
+}
+
+bool CLockvaneDlg::OnCommand(WORD controlId, WORD notification) {
+    for (const CommandHandler& handler : kCommandHandlers) {
+        if (handler.controlId == controlId && handler.notification == notification) {
+            (this->*handler.handle)();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLockvaneDlg::OnSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
+    CAboutDlg about;
+    about.DoModal();
+    return true;
+}
+
+bool CLockvaneDlg::OnPaint() {
+    HWND window = Window();
+    if (!::IsIconic(window)) {
+        UpdateButtons();
+        return false;  // the dialog's own painting
+    }
+    CPaintDC dc(window);
+    ::SendMessageA(window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.Handle()), 0);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    int x = MinimizedIconOffset(client.right - client.left, ::GetSystemMetrics(SM_CXICON));
+    int y = MinimizedIconOffset(client.bottom - client.top, ::GetSystemMetrics(SM_CYICON));
+    ::DrawIcon(dc.Handle(), x, y, icon_);
+    return true;
+}
+
+void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
+    {
+        CDropHandle drop(dropHandle);
+        const UINT count = ::DragQueryFileA(drop.Handle(), 0xFFFFFFFF, nullptr, 0);
+        for (UINT index = 0; index < count; ++index) {
+            const UINT length = ::DragQueryFileA(drop.Handle(), index, nullptr, 0);
+            std::vector<char> name(length + 2);
+            ::DragQueryFileA(drop.Handle(), index, name.data(), length + 1);
+            AppendFile(name.data());
+        }
+    }
+    UpdateButtons();
+}
+
+void CLockvaneDlg::OnDestroy() { SaveSettings(); }
+
+void CLockvaneDlg::AppendFile(const std::string& path) {
+    const std::string name = DisplayName(path, IsAnsiLeadByte);
+    const LRESULT row =
+        ::SendMessageA(fileList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    // A list box out of room takes no row; the entry is left out with it, so
+    // that row i still shows entry i.
+    if (row < 0) return;
+    try {
+        files_->push_back(path);
+    } catch (...) {
+        ::SendMessageA(fileList_, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+        throw;
+    }
+}
+
+void CLockvaneDlg::RemoveFileAt(std::size_t position) {
+    if (position >= files_->size()) return;
+    ::SendMessageA(fileList_, LB_DELETESTRING, position, 0);
+    files_->erase(files_->begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+void CLockvaneDlg::UpdateButtons() {
+    const CSecretText password(Window(), IDC_PASSWORD);
+    const CSecretText verify(Window(), IDC_VERIFY);
+    const int rows = ListCount(fileList_);
+    const ButtonStates states = EnabledButtons(static_cast<std::size_t>(rows > 0 ? rows : 0),
+                                               password.Text(), verify.Text(),
+                                               ListSelection(fileList_));
+    const struct {
+        int id;
+        bool enabled;
+    } buttons[] = {{IDC_RUN, states.run}, {IDC_REMOVE_FILE, states.removeFile}};
+    for (const auto& button : buttons) {
+        HWND control = Control(button.id);
+        // A disabled control cannot keep the focus; leave it on the next tab
+        // stop so that the keyboard still works.
+        if (!button.enabled && ::GetFocus() == control) {
+            ::SendMessageA(Window(), WM_NEXTDLGCTL, 0, FALSE);
+        }
+        ::EnableWindow(control, button.enabled ? TRUE : FALSE);
+    }
+}
+
+void CLockvaneDlg::OnAddFiles() {
+    CFileDialog dialog(Window());
+    dialog.m_ofn.lpstrDefExt = nullptr;
+    dialog.m_ofn.Flags = kAddFilesFlags;
+    dialog.SetFileNameBuffer(kAddFilesResultChars, kAddFilesInitialName);
+    dialog.SetFileTitleBuffer(kAddFilesTitleChars);
+    dialog.SetFilter(kAddFilesFilter);
+    if (dialog.DoModal() != IDOK) return;
+
+    const std::vector<char>& result = dialog.FileNameBuffer();
+    const OpenFileForm form = dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
+    for (const std::string& path :
+         PathsFromOpenFileResult(std::string(result.begin(), result.end()),
+                                 dialog.m_ofn.nFileOffset, form, IsAnsiLeadByte)) {
+        AppendFile(path);
+    }
+    // The buttons follow at the next paint or the next event that updates them.
+}
+
+void CLockvaneDlg::OnRemoveFile() {
+    const int position = ListSelection(fileList_);
+    if (position == LB_ERR) return;
+    RemoveFileAt(static_cast<std::size_t>(position));
+    const int next = SelectionAfterRemove(ListCount(fileList_), position);
+    ::SendMessageA(fileList_, LB_SETCURSEL, static_cast<WPARAM>(next), 0);
+    // LB_SETCURSEL raises no LBN_SELCHANGE.
+    UpdateButtons();
+}
+
+void CLockvaneDlg::OnRun() {
+    const CSecretText password(Window(), IDC_PASSWORD);
+    const CSecretText verification(Window(), IDC_VERIFY);
+    RunOptions options;
+    options.askBeforeOverwriting = ::IsDlgButtonChecked(Window(), IDC_ASK_OVERWRITE) != 0;
+    options.deleteSourceFiles = ::IsDlgButtonChecked(Window(), IDC_DELETE_SOURCES) != 0;
+    CMessageBoxPrompt prompt(Window());
+    WaitCursorIndicator busy;
+    RunBatch(*files_, password.Text(), verification.Text(), options, prompt, busy,
+             [this](std::size_t position) { RemoveFileAt(position); },
+             [this] { UpdateButtons(); });
+}
+
+void CLockvaneDlg::OnExit() {
+    // Destroyed while still shown; the quit message this posts ends the run.
+    ::DestroyWindow(Window());
+}
+
+void CLockvaneDlg::OnWeb() {
+    const HINSTANCE result =
+        shellExecute_(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<UINT_PTR>(result) <= kShellExecuteLastError) {
+        CMessageBoxPrompt(Window()).ShowError(kBrowserFailedText,
+                                              std::string(kBrowserFailedCaptionStart) + kMakerWebHost);
+    }
+}
+
+void CLockvaneDlg::AddAboutItem() {
+    HMENU menu = ::GetSystemMenu(Window(), FALSE);  // not owned: the window's own
+    if (menu == nullptr) return;
+    const std::string text = LoadResourceString(IDS_ABOUTBOX);
+    if (text.empty()) return;
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, text.c_str());
+}
+
+void CLockvaneDlg::SetIcons() {
+    ::SendMessageA(Window(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    ::SendMessageA(Window(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+}
+
+void CLockvaneDlg::RestoreSettings(CSettingsKey& settings) {
+    const SavedSettings saved = LoadSettings(settings);
+    HWND window = Window();
+    ::CheckDlgButton(window, IDC_ASK_OVERWRITE, saved.askBeforeOverwriting);
+    ::CheckDlgButton(window, IDC_DELETE_SOURCES, saved.deleteSources);
+
+    int screenWidth = 0;
+    int screenHeight = 0;
+    {
+        CClientDC dc(window);
+        screenWidth = ::GetDeviceCaps(dc.Handle(), HORZRES);
+        screenHeight = ::GetDeviceCaps(dc.Handle(), VERTRES);
+    }
+    RECT current{};
+    ::GetWindowRect(window, &current);
+    const ScreenRect placed =
+        PlaceInsideScreen({current.left, current.top, current.right, current.bottom},
+                          saved.cornerX, saved.cornerY, screenWidth, screenHeight);
+    ::MoveWindow(window, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, TRUE);
+    settings.Close();
+}
+
+void CLockvaneDlg::SaveSettings() {
+    CSettingsKey settings(kSettingsKeyName);
+    HWND window = Window();
+    RECT current{};
+    ::GetWindowRect(window, &current);
+    // A minimized window's rectangle is not where it will reopen; the
+    // position saved before stays.
+    if (!::IsIconic(window)) WritePosition(settings, current.left, current.top);
+    const UINT askBeforeOverwriting = ::IsDlgButtonChecked(window, IDC_ASK_OVERWRITE);
+    const UINT deleteSources = ::IsDlgButtonChecked(window, IDC_DELETE_SOURCES);
+    WriteCheckState(settings, kOverwriteFilesValueName, askBeforeOverwriting);
+    WriteCheckState(settings, kDeleteSourcesValueName, deleteSources);
+    settings.Close();
+}
+
+}  // namespace lockvane

@@ -1,0 +1,71 @@
+// Lockvane's only working window: the file list, the two password fields,
+// the options and the buttons that start a batch run.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "core/batch_run.h"
+#include "framework/dialog.h"
+
+namespace lockvane {
+
+class CSettingsKey;
+
+class CLockvaneDlg : public CDialog {
+public:
+    explicit CLockvaneDlg(HWND parent = nullptr);
+    ~CLockvaneDlg() override;
+
+    // A new last row showing the path's name, and the path as the last entry.
+    void AppendFile(const std::string& path);
+    // The row and the entry at that position; the selection is the list box's.
+    void RemoveFileAt(std::size_t position);
+    // Run and Remove file enabled by what the list and the fields hold now.
+    void UpdateButtons();
+
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    // How "Web..." starts the browser. Replaceable because a browser that
+    // fails to start cannot be arranged on a test machine.
+    void SetShellExecute(ShellExecuteFn shellExecute) { shellExecute_ = shellExecute; }
+
+protected:
+    BOOL OnInitDialog() override;
+    // No control is bound to a member: each is read when it is needed.
+    void DoDataExchange() override {}
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    bool OnCommand(WORD controlId, WORD notification);
+    bool OnSysCommand(WPARAM command);
+    bool OnPaint();
+    void OnDropFiles(HDROP drop);
+    void OnDestroy();
+
+    void OnAddFiles();
+    void OnRemoveFile();
+    void OnRun();
+    void OnExit();
+    void OnWeb();
+
+    void AddAboutItem();
+    void SetIcons();
+    void RestoreSettings(CSettingsKey& settings);
+    void SaveSettings();
+
+    HWND Window() const { return GetSafeHwnd(); }
+    HWND Control(int id) const { return ::GetDlgItem(Window(), id); }
+
+    HICON icon_ = nullptr;                    // not owned: a resource icon the system shares
+    HWND fileList_ = nullptr;                 // not owned: a child of this window
+    std::unique_ptr<PendingFileList> files_;  // owned; made by the initialisation
+    ShellExecuteFn shellExecute_ = &::ShellExecuteA;
+
+    struct CommandHandler;
+    static const CommandHandler kCommandHandlers[];
+};
+
+}  // namespace lockvane

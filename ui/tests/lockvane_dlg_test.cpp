@@ -1,0 +1,690 @@
+// The main window as the user meets it: created in this process on the
+// virtual display, driven with window messages from inside its own modal
+// loop, its settings in the test prefix's real registry.
+#include "ui/lockvane_dlg.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "framework/win_app.h"
+#include "ui/res/maker.h"
+#include "ui/res/resource.h"
+#include "ui/tests/wine_harness.h"
+
+namespace lockvane {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using namespace lockvane::testing;
+using namespace std::string_literals;
+
+constexpr const char kMainCaption[] = "Lockvane";
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+POINT TopLeft(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return {rect.left, rect.top};
+}
+
+void MoveTo(HWND window, int x, int y) {
+    ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Click(HWND dialog, int controlId) {
+    ::SendMessageA(::GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
+// A mouse click on a row, as the user selects one.
+void ClickRow(HWND dialog, int row) {
+    HWND list = ::GetDlgItem(dialog, IDC_FILE_LIST);
+    RECT item{};
+    ::SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    ::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+void Drop(HWND dialog, const std::vector<std::string>& paths) {
+    ::SendMessageA(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+}
+
+void TypePasswords(HWND dialog, const char* password, const char* verify) {
+    SetControlText(dialog, IDC_PASSWORD, password);
+    SetControlText(dialog, IDC_VERIFY, verify);
+}
+
+bool IsChecked(HWND dialog, int controlId) {
+    return ::IsDlgButtonChecked(dialog, controlId) == BST_CHECKED;
+}
+
+std::string InputError(const std::string& path) {
+    return "Could not open \"" + path + "\" for input.";
+}
+
+std::vector<std::string> Texts(const std::vector<BoxWatcher::Seen>& boxes) {
+    std::vector<std::string> texts;
+    for (const BoxWatcher::Seen& box : boxes) texts.push_back(box.text);
+    return texts;
+}
+
+void ExpectStored(const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::optional<StoredValue> value = ReadStoredValue(name);
+    ASSERT_TRUE(value.has_value()) << name;
+    EXPECT_EQ(value->type, static_cast<DWORD>(REG_NONE)) << name;
+    EXPECT_EQ(value->bytes, bytes) << name;
+}
+
+std::vector<std::uint8_t> Int32Bytes(std::initializer_list<std::int32_t> numbers) {
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t number : numbers) {
+        auto bits = static_cast<std::uint32_t>(number);
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+        }
+    }
+    return bytes;
+}
+
+void ExpectSaved(POINT corner, std::uint32_t askBeforeOverwriting, std::uint32_t deleteSources) {
+    ExpectStored("Position", Int32Bytes({corner.x, corner.y}));
+    ExpectStored("OverwriteFiles", Int32Bytes({static_cast<std::int32_t>(askBeforeOverwriting)}));
+    ExpectStored("DeleteSources", Int32Bytes({static_cast<std::int32_t>(deleteSources)}));
+}
+
+void ExpectCentredInWorkArea(HWND window) {
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    EXPECT_NEAR((rect.left + rect.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((rect.top + rect.bottom) / 2, (work.top + work.bottom) / 2, 1);
+}
+
+// The shell's arrangement: one application object whose main window is the
+// dialog under test, so that the About box and message boxes find their owner.
+class MainWindowTest : public SettingsKeyTest {
+protected:
+    void SetUp() override {
+        SettingsKeyTest::SetUp();
+        app_.SetMainWindow(&dialog_);
+    }
+
+    INT_PTR Run(Script script) { return RunScripted(dialog_, kMainCaption, std::move(script)); }
+
+    CWinApp app_;
+    CLockvaneDlg dialog_;
+};
+
+TEST_F(MainWindowTest, FirstStartIsCentredWithAddFilesFocusedAndNothingToRunOrRemove) {
+    POINT shownAt{};
+    INT_PTR code = Run([&](HWND dialog) {
+        ExpectCentredInWorkArea(dialog);
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_ADD_FILES));
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_ADD_FILES));
+        EXPECT_TRUE(IsChecked(dialog, IDC_ASK_OVERWRITE));
+        EXPECT_FALSE(IsChecked(dialog, IDC_DELETE_SOURCES));
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        // Nothing is written before the window ends.
+        EXPECT_FALSE(ReadStoredValue("Position").has_value());
+        shownAt = TopLeft(dialog);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(code, IDCANCEL);
+    ExpectSaved(shownAt, 1, 0);
+}
+
+TEST_F(MainWindowTest, SystemMenuEndsWithTheAboutItemAndTheWindowCarriesItsIcon) {
+    Run([](HWND dialog) {
+        HMENU menu = ::GetSystemMenu(dialog, FALSE);
+        ASSERT_NE(menu, nullptr);
+        int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 2);
+        EXPECT_NE(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+        char text[64] = {};
+        ::GetMenuStringA(menu, static_cast<UINT>(count - 1), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "&About Lockvane...");
+
+        LRESULT big = ::SendMessageA(dialog, WM_GETICON, ICON_BIG, 0);
+        EXPECT_NE(big, 0);
+        EXPECT_EQ(::SendMessageA(dialog, WM_GETICON, ICON_SMALL, 0), big);
+        EXPECT_EQ(::SendMessageA(dialog, WM_QUERYDRAGICON, 0, 0), big);
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Ending the window
+
+struct CloseCase {
+    const char* name;
+    void (*close)(HWND dialog);
+    INT_PTR endCode;
+};
+
+void EnterIn(HWND dialog, int controlId) {
+    FocusControl(dialog, controlId);
+    PostKey(dialog, VK_RETURN);
+}
+
+const CloseCase kCloseCases[] = {
+    {"EnterInPasswordField", [](HWND d) { EnterIn(d, IDC_PASSWORD); }, IDOK},
+    {"EnterInVerifyField", [](HWND d) { EnterIn(d, IDC_VERIFY); }, IDOK},
+    {"EnterInFileList", [](HWND d) { EnterIn(d, IDC_FILE_LIST); }, IDOK},
+    {"EnterOnCheckBox", [](HWND d) { EnterIn(d, IDC_DELETE_SOURCES); }, IDOK},
+    {"Escape", [](HWND d) { PostKey(d, VK_ESCAPE); }, IDCANCEL},
+    {"CloseBox", [](HWND d) { ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+    // Destroyed without an end code: the run ends on the quit message.
+    {"Exit", [](HWND d) { ::PostMessageA(::GetDlgItem(d, IDC_EXIT), BM_CLICK, 0, 0); }, -1},
+};
+
+class ClosingTest : public MainWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingTest, EndsTheRunAndSavesPositionAndOptionsAsRegNone) {
+    INT_PTR code = Run([](HWND dialog) {
+        MoveTo(dialog, 37, 41);
+        Click(dialog, IDC_ASK_OVERWRITE);
+        Click(dialog, IDC_DELETE_SOURCES);
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {"C:\\nowhere\\a.txt"});
+        GetParam().close(dialog);
+    });
+    EXPECT_EQ(code, GetParam().endCode);
+    EXPECT_EQ(dialog_.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(FindThreadDialog(kMainCaption), nullptr);
+    ExpectSaved({37, 41}, 0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest, ::testing::ValuesIn(kCloseCases), CaseName<CloseCase>);
+
+TEST_F(MainWindowTest, ClosedWhileMinimizedKeepsTheSavedPositionButSavesTheOptions) {
+    StorePosition(123, 45);
+    Run([](HWND dialog) {
+        EXPECT_EQ(TopLeft(dialog).x, 123);
+        EXPECT_EQ(TopLeft(dialog).y, 45);
+        MoveTo(dialog, 200, 100);
+        Click(dialog, IDC_ASK_OVERWRITE);
+        ::SendMessageA(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        EXPECT_TRUE(::IsIconic(dialog));
+        ::PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    ExpectSaved({123, 45}, 0, 0);
+}
+
+TEST_F(MainWindowTest, WhatOneRunSavesTheNextRestores) {
+    Run([](HWND dialog) {
+        MoveTo(dialog, 210, 150);
+        Click(dialog, IDC_ASK_OVERWRITE);
+        Click(dialog, IDC_DELETE_SOURCES);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    CLockvaneDlg next;
+    app_.SetMainWindow(&next);
+    RunScripted(next, kMainCaption, [](HWND dialog) {
+        EXPECT_EQ(TopLeft(dialog).x, 210);
+        EXPECT_EQ(TopLeft(dialog).y, 150);
+        EXPECT_FALSE(IsChecked(dialog, IDC_ASK_OVERWRITE));
+        EXPECT_TRUE(IsChecked(dialog, IDC_DELETE_SOURCES));
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    app_.SetMainWindow(&dialog_);
+    ExpectSaved({210, 150}, 0, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Restoring the saved corner
+
+struct PlacementCase {
+    const char* name;
+    std::int32_t x;
+    std::int32_t y;
+    DWORD type;
+    DWORD length;
+    // Where the window ends, from the screen and window sizes; null: centred.
+    POINT (*expected)(SIZE screen, SIZE window);
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"FarCornerEndsFlushWithRightAndBottom", 5000, 5000, REG_NONE, 8,
+     [](SIZE s, SIZE w) { return POINT{s.cx - w.cx, s.cy - w.cy}; }},
+    {"LeftOfTheScreenIsPushedIn", -100, 20, REG_NONE, 8, [](SIZE, SIZE) { return POINT{0, 20}; }},
+    {"InsideStaysPut", 300, 200, REG_NONE, 8, [](SIZE, SIZE) { return POINT{300, 200}; }},
+    {"PushedBackToTheCreationCornerIsCentred", -100, -50, REG_NONE, 8, nullptr},
+    {"SavedOriginIsCentred", 0, 0, REG_NONE, 8, nullptr},
+    {"BinaryTypeIsIgnored", 300, 200, REG_BINARY, 8, nullptr},
+    {"FourBytesAreIgnored", 300, 200, REG_NONE, 4, nullptr},
+};
+
+class PlacementTest : public MainWindowTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, SavedCornerIsRestoredInsideTheScreen) {
+    const PlacementCase& c = GetParam();
+    const std::int32_t corner[2] = {c.x, c.y};
+    StoreValue("Position", c.type, corner, c.length);
+    Run([&c](HWND dialog) {
+        RECT rect{};
+        ::GetWindowRect(dialog, &rect);
+        if (c.expected == nullptr) {
+            ExpectCentredInWorkArea(dialog);
+        } else {
+            SIZE screen{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+            POINT want = c.expected(screen, {rect.right - rect.left, rect.bottom - rect.top});
+            EXPECT_EQ(rect.left, want.x);
+            EXPECT_EQ(rect.top, want.y);
+        }
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, PlacementTest, ::testing::ValuesIn(kPlacementCases),
+                         CaseName<PlacementCase>);
+
+struct OptionsCase {
+    const char* name;
+    DWORD overwriteType;
+    std::uint32_t overwrite;
+    DWORD deleteType;
+    std::uint32_t deleteSources;
+    bool askChecked;
+    bool deleteChecked;
+};
+
+const OptionsCase kOptionsCases[] = {
+    {"StoredStatesAreApplied", REG_NONE, 0, REG_NONE, 1, false, true},
+    {"DwordTypeIsIgnored", REG_DWORD, 0, REG_DWORD, 1, true, false},
+};
+
+class StoredOptionsTest : public MainWindowTest, public ::testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(StoredOptionsTest, CheckBoxesTakeTheStoredStates) {
+    const OptionsCase& c = GetParam();
+    StoreValue("OverwriteFiles", c.overwriteType, &c.overwrite, sizeof c.overwrite);
+    StoreValue("DeleteSources", c.deleteType, &c.deleteSources, sizeof c.deleteSources);
+    Run([&c](HWND dialog) {
+        EXPECT_EQ(IsChecked(dialog, IDC_ASK_OVERWRITE), c.askChecked);
+        EXPECT_EQ(IsChecked(dialog, IDC_DELETE_SOURCES), c.deleteChecked);
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredOptionsTest, ::testing::ValuesIn(kOptionsCases),
+                         CaseName<OptionsCase>);
+
+// ---------------------------------------------------------------------------
+// The buttons and the list
+
+struct ButtonsCase {
+    const char* name;
+    int files;
+    const char* password;
+    const char* verify;
+    bool runEnabled;
+};
+
+const ButtonsCase kButtonsCases[] = {
+    {"FiveBytesAreNotEnough", 1, "abcde", "abcde", false},
+    {"SixBytesAreEnough", 1, "abcdef", "abcdef", true},
+    {"CaseDiffers", 1, "abcdef", "abcDef", false},
+    {"VerifyLonger", 2, "abcdef", "abcdefg", false},
+    {"EmptyList", 0, "abcdef", "abcdef", false},
+    {"BothEmpty", 1, "", "", false},
+};
+
+class ButtonsTest : public MainWindowTest, public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(ButtonsTest, RunFollowsTheFieldsAsTheyAreTyped) {
+    const ButtonsCase& c = GetParam();
+    Run([&c](HWND dialog) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < c.files; ++i) paths.push_back("C:\\docs\\file" + std::to_string(i));
+        if (!paths.empty()) Drop(dialog, paths);
+        TypePasswords(dialog, c.password, c.verify);
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_RUN), c.runEnabled);
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ButtonsTest, ::testing::ValuesIn(kButtonsCases),
+                         CaseName<ButtonsCase>);
+
+TEST_F(MainWindowTest, DroppedItemsAreAppendedInTheShellsOrderAndUpdateTheButtonsAtOnce) {
+    Run([](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        Drop(dialog, {"C:\\docs\\b.txt", "C:\\docs\\photos", "C:\\", "C:\\docs\\b.txt", "a/b.txt"});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST),
+                    ElementsAre("b.txt", "photos", "", "b.txt", "a/b.txt"));
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_RUN));
+        Drop(dialog, {"C:\\docs\\c.txt"});
+        EXPECT_EQ(ListRows(dialog, IDC_FILE_LIST).back(), "c.txt");
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+struct RemoveCase {
+    const char* name;
+    int rows;
+    int selected;
+    std::vector<std::string> rowsLeft;
+    int selectionAfter;
+    bool removeEnabledAfter;
+    bool runEnabledAfter;
+};
+
+const RemoveCase kRemoveCases[] = {
+    {"MiddleOfThreeSelectsTheFollowingRow", 3, 1, {"a", "c"}, 1, true, true},
+    {"LastOfThreeSelectsTheNewLastRow", 3, 2, {"a", "b"}, 1, true, true},
+    {"FirstOfThreeSelectsTheFollowingRow", 3, 0, {"b", "c"}, 0, true, true},
+    {"OnlyRowLeavesNothingSelected", 1, 0, {}, LB_ERR, false, false},
+};
+
+class RemoveFileTest : public MainWindowTest, public ::testing::WithParamInterface<RemoveCase> {};
+
+// The remaining entries are read back through a run over missing files: each
+// reports its full path, in list order, so a row and its entry must still match.
+TEST_P(RemoveFileTest, RemovesTheSelectedRowAndItsEntryAndSelectsByTheRule) {
+    const RemoveCase& c = GetParam();
+    TempFolder folder;
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        const char* names[] = {"a", "b", "c"};
+        std::vector<std::string> paths;
+        for (int i = 0; i < c.rows; ++i) paths.push_back(folder.File(names[i]));
+        Drop(dialog, paths);
+        TypePasswords(dialog, "secret1", "secret1");
+        ClickRow(dialog, c.selected);
+        EXPECT_EQ(ListSelection(dialog, IDC_FILE_LIST), c.selected);
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+
+        Click(dialog, IDC_REMOVE_FILE);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(c.rowsLeft));
+        EXPECT_EQ(ListSelection(dialog, IDC_FILE_LIST), c.selectionAfter);
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_REMOVE_FILE), c.removeEnabledAfter);
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_RUN), c.runEnabledAfter);
+
+        Click(dialog, IDC_RUN);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    std::vector<std::string> expected;
+    for (const std::string& name : c.rowsLeft) expected.push_back(InputError(folder.File(name)));
+    EXPECT_THAT(Texts(errors.Boxes()), ElementsAreArray(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, RemoveFileTest, ::testing::ValuesIn(kRemoveCases),
+                         CaseName<RemoveCase>);
+
+TEST_F(MainWindowTest, RemoveFileWithNothingSelectedChangesNothing) {
+    Run([](HWND dialog) {
+        Drop(dialog, {"C:\\docs\\a", "C:\\docs\\b"});
+        ClickRow(dialog, 0);
+        // Taken away from the program's side, which notifies nobody: the
+        // button still shows the old state, and pressing it must not act.
+        ::SendDlgItemMessageA(dialog, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        ASSERT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        Click(dialog, IDC_REMOVE_FILE);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre("a", "b"));
+        EXPECT_EQ(ListSelection(dialog, IDC_FILE_LIST), LB_ERR);
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));  // not re-evaluated
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Run
+
+TEST_F(MainWindowTest, RunReportsEachFailureInABoxOwnedByTheDisabledWindow) {
+    TempFolder folder;
+    const std::string missing = folder.File("missing.txt");
+    const std::string plain = folder.Write("plain.txt", "the quick brown fox");
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    HWND main = nullptr;
+    Run([&](HWND dialog) {
+        main = dialog;
+        Drop(dialog, {missing, plain, missing});
+        TypePasswords(dialog, "secret1", "secret1");
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre("missing.txt", "missing.txt"));
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_RUN));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    std::vector<BoxWatcher::Seen> boxes = errors.Boxes();
+    EXPECT_THAT(Texts(boxes), ElementsAre(InputError(missing), InputError(missing)));
+    for (const BoxWatcher::Seen& box : boxes) {
+        EXPECT_EQ(box.owner, main);
+        EXPECT_FALSE(box.ownerEnabled);
+    }
+    std::optional<std::string> encrypted = TempFolder::Read(plain + ".lkv");
+    ASSERT_TRUE(encrypted.has_value());
+    EXPECT_EQ(encrypted->size(), std::string("the quick brown fox").size());
+    EXPECT_NE(*encrypted, "the quick brown fox");
+}
+
+TEST_F(MainWindowTest, RunTurnsAnEncryptedFileBackWithTheSamePassword) {
+    TempFolder folder;
+    const std::string original = "Lockvane round trip\r\n\0 with a zero"s;
+    const std::string plain = folder.Write("notes.txt", original);
+    Run([&](HWND dialog) {
+        Click(dialog, IDC_DELETE_SOURCES);
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {plain});
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        EXPECT_FALSE(TempFolder::Read(plain).has_value());
+
+        Drop(dialog, {plain + ".lkv"});
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(TempFolder::Read(plain), original);
+    EXPECT_FALSE(TempFolder::Read(plain + ".lkv").has_value());
+}
+
+struct OverwriteCase {
+    const char* name;
+    int answer;
+    bool replaced;
+};
+
+const OverwriteCase kOverwriteCases[] = {
+    {"NoKeepsTheFileAndTheEntry", IDNO, false},
+    {"YesReplacesIt", IDYES, true},
+};
+
+class OverwriteTest : public MainWindowTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(OverwriteTest, AnExistingOutputIsReplacedOnlyAfterYes) {
+    const OverwriteCase& c = GetParam();
+    TempFolder folder;
+    const std::string plain = folder.Write("report.txt", "fresh contents");
+    folder.Write("report.txt.lkv", "old");
+    BoxWatcher questions("Warning", BoxWatcher::Press(c.answer));
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {plain});
+        Click(dialog, IDC_RUN);
+        EXPECT_EQ(ListRows(dialog, IDC_FILE_LIST).size(), c.replaced ? 0u : 1u);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(questions.Boxes()), ElementsAre("Overwrite file \"" + plain + ".lkv\"?"));
+    std::optional<std::string> output = TempFolder::Read(plain + ".lkv");
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(*output == "old", !c.replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest, ::testing::ValuesIn(kOverwriteCases),
+                         CaseName<OverwriteCase>);
+
+// ---------------------------------------------------------------------------
+// System menu, About box, minimized window
+
+struct SysCommandCase {
+    const char* name;
+    WPARAM command;
+    bool opensAbout;
+};
+
+const SysCommandCase kSysCommandCases[] = {
+    {"AboutItem", IDM_ABOUTBOX, true},
+    {"LowBitsAreIgnored", 0x001F, true},
+    {"NextCommandIsNotIt", 0x0020, false},
+};
+
+class SysCommandTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<SysCommandCase> {};
+
+TEST_P(SysCommandTest, AboutBoxOpensOverTheDisabledWindow) {
+    const SysCommandCase& c = GetParam();
+    BoxWatcher about("About Lockvane", BoxWatcher::Press(IDOK));
+    HWND main = nullptr;
+    Run([&](HWND dialog) {
+        main = dialog;
+        ::SendMessageA(dialog, WM_SYSCOMMAND, c.command, 0);
+        EXPECT_TRUE(::IsWindowEnabled(dialog));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    std::vector<BoxWatcher::Seen> boxes = about.Boxes();
+    ASSERT_EQ(boxes.size(), c.opensAbout ? 1u : 0u);
+    if (c.opensAbout) {
+        EXPECT_EQ(boxes[0].owner, main);
+        EXPECT_FALSE(boxes[0].ownerEnabled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SysCommandTest, ::testing::ValuesIn(kSysCommandCases),
+                         CaseName<SysCommandCase>);
+
+TEST_F(MainWindowTest, RestoringFromMinimizedRepaintsAndReevaluatesTheButtons) {
+    Run([](HWND dialog) {
+        Drop(dialog, {"C:\\docs\\a"});
+        ClickRow(dialog, 0);
+        ::SendDlgItemMessageA(dialog, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        ASSERT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+
+        ::SendMessageA(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(::IsIconic(dialog));
+        PumpMessages();
+        EXPECT_EQ(::SendMessageA(dialog, WM_QUERYDRAGICON, 0, 0),
+                  ::SendMessageA(dialog, WM_GETICON, ICON_BIG, 0));
+
+        ::SendMessageA(dialog, WM_SYSCOMMAND, SC_RESTORE, 0);
+        ASSERT_FALSE(::IsIconic(dialog));
+        ::UpdateWindow(dialog);
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Web...
+
+struct ShellExecuteCall {
+    HWND owner = nullptr;
+    std::string verb;
+    std::string file;
+    bool noParameters = false;
+    bool noDirectory = false;
+    INT show = 0;
+};
+
+std::vector<ShellExecuteCall> shellExecuteCalls;
+UINT_PTR shellExecuteResult = 0;
+
+HINSTANCE WINAPI FakeShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                  LPCSTR directory, INT show) {
+    shellExecuteCalls.push_back({owner, verb != nullptr ? verb : "", file != nullptr ? file : "",
+                                 parameters == nullptr, directory == nullptr, show});
+    return reinterpret_cast<HINSTANCE>(shellExecuteResult);
+}
+
+struct WebCase {
+    const char* name;
+    UINT_PTR result;
+    bool reportsFailure;
+};
+
+const WebCase kWebCases[] = {
+    {"ThirtyTwoIsAFailure", 32, true},
+    {"ZeroIsAFailure", 0, true},
+    {"ThirtyThreeIsSuccess", 33, false},
+};
+
+class WebButtonTest : public MainWindowTest {
+protected:
+    void UseShellExecuteResult(UINT_PTR result) {
+        shellExecuteCalls.clear();
+        shellExecuteResult = result;
+        dialog_.SetShellExecute(&FakeShellExecute);
+    }
+};
+
+class WebTest : public WebButtonTest, public ::testing::WithParamInterface<WebCase> {
+protected:
+    void SetUp() override {
+        WebButtonTest::SetUp();
+        UseShellExecuteResult(GetParam().result);
+    }
+};
+
+TEST_P(WebTest, OpensTheHomePageAndReportsABrowserThatDidNotStart) {
+    BoxWatcher failures(std::string("Web view: ") + kMakerWebHost, BoxWatcher::Press(IDOK));
+    HWND main = nullptr;
+    Run([&](HWND dialog) {
+        main = dialog;
+        Click(dialog, IDC_WEB);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    ASSERT_EQ(shellExecuteCalls.size(), 1u);
+    const ShellExecuteCall& call = shellExecuteCalls[0];
+    EXPECT_EQ(call.owner, main);
+    EXPECT_EQ(call.verb, "open");
+    EXPECT_EQ(call.file, kMakerHomePage);
+    EXPECT_TRUE(call.noParameters);
+    EXPECT_TRUE(call.noDirectory);
+    EXPECT_EQ(call.show, SW_SHOWNORMAL);
+
+    std::vector<BoxWatcher::Seen> boxes = failures.Boxes();
+    ASSERT_EQ(boxes.size(), GetParam().reportsFailure ? 1u : 0u);
+    if (GetParam().reportsFailure) {
+        EXPECT_EQ(boxes[0].text, "An error occurred in opening your web browser");
+        EXPECT_EQ(boxes[0].owner, main);
+        EXPECT_FALSE(boxes[0].ownerEnabled);
+    }
+}
+
+// Enter on a push button presses it rather than ending the dialog.
+TEST_F(WebButtonTest, EnterOnTheButtonPressesItInsteadOfEndingTheDialog) {
+    UseShellExecuteResult(33);
+    INT_PTR code = Run([](HWND dialog) {
+        FocusControl(dialog, IDC_WEB);
+        PostKey(dialog, VK_RETURN);
+        ScheduleScript(kMainCaption, [](HWND stillOpen) {
+            EXPECT_EQ(shellExecuteCalls.size(), 1u);
+            PostKey(stillOpen, VK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(code, IDCANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, WebTest, ::testing::ValuesIn(kWebCases), CaseName<WebCase>);
+
+}  // namespace
+}  // namespace lockvane

@@ -1,0 +1,322 @@
+#include "ui/tests/wine_harness.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <utility>
+
+namespace lockvane::testing {
+namespace {
+
+constexpr const char* kKeyName = "Software\\Lockvane";
+
+class OpenKey {
+public:
+    explicit OpenKey(REGSAM access) {
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, kKeyName, 0, access, &key_) != ERROR_SUCCESS) {
+            key_ = nullptr;
+        }
+    }
+    ~OpenKey() {
+        if (key_ != nullptr) ::RegCloseKey(key_);
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;  // owned
+};
+
+struct PendingScript {
+    std::string caption;
+    Script script;
+    int attempts = 0;
+};
+
+// One scheduled script per thread: the dialog under test runs on it.
+thread_local PendingScript pendingScript;
+
+void CALLBACK OnScriptTimer(HWND, UINT, UINT_PTR timerId, DWORD) {
+    HWND dialog = FindThreadDialog(pendingScript.caption.c_str());
+    if (dialog == nullptr && ++pendingScript.attempts < 500) return;  // not created yet
+    ::KillTimer(nullptr, timerId);
+    Script script = std::move(pendingScript.script);
+    pendingScript = PendingScript{};
+    if (dialog == nullptr) {
+        ADD_FAILURE() << "no dialog captioned as expected appeared";
+        return;
+    }
+    ::UpdateWindow(dialog);
+    PumpMessages();
+    script(dialog);
+    if (::testing::Test::HasFailure() && ::IsWindow(dialog)) {
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+std::string ClassName(HWND window) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, static_cast<int>(sizeof name));
+    return name;
+}
+
+bool IsDialogWithCaption(HWND window, const std::string& caption) {
+    return ClassName(window) == "#32770" && ::IsWindowVisible(window) &&
+           ControlText(window) == caption;
+}
+
+struct ThreadSearch {
+    std::string caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchThreadWindow(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ThreadSearch*>(param);
+    if (!IsDialogWithCaption(window, search->caption)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM param) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process == ::GetCurrentProcessId()) {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK KeepLongestStatic(HWND child, LPARAM param) {
+    auto* longest = reinterpret_cast<std::string*>(param);
+    if (ClassName(child) == "Static") {
+        std::string text = ControlText(child);
+        if (text.size() > longest->size()) *longest = std::move(text);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void SettingsKeyTest::SetUp() { DeleteSettingsKey(); }
+void SettingsKeyTest::TearDown() { DeleteSettingsKey(); }
+
+void DeleteSettingsKey() { ::RegDeleteKeyA(HKEY_CURRENT_USER, kKeyName); }
+
+std::optional<StoredValue> ReadStoredValue(const char* name) {
+    OpenKey key(KEY_READ);
+    if (key.get() == nullptr) return std::nullopt;
+    DWORD length = 0;
+    if (::RegQueryValueExA(key.get(), name, nullptr, nullptr, nullptr, &length) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    StoredValue value;
+    value.bytes.resize(length);
+    if (::RegQueryValueExA(key.get(), name, nullptr, &value.type, value.bytes.data(), &length) !=
+        ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    value.bytes.resize(length);
+    return value;
+}
+
+void StoreValue(const char* name, DWORD type, const void* bytes, DWORD length) {
+    HKEY key = nullptr;  // owned below
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKeyName, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    LONG result = ::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(bytes), length);
+    ::RegCloseKey(key);
+    ASSERT_EQ(result, ERROR_SUCCESS);
+}
+
+void StorePosition(std::int32_t left, std::int32_t top) {
+    const std::int32_t corner[2] = {left, top};
+    StoreValue("Position", REG_NONE, corner, sizeof corner);
+}
+
+std::int32_t Int32At(const StoredValue& value, std::size_t offset) {
+    std::int32_t number = 0;
+    if (offset + sizeof number <= value.bytes.size()) {
+        std::memcpy(&number, value.bytes.data() + offset, sizeof number);
+    }
+    return number;
+}
+
+HWND FindThreadDialog(const char* caption) {
+    ThreadSearch search{caption, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), MatchThreadWindow,
+                        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void ScheduleScript(const char* caption, Script script) {
+    pendingScript = PendingScript{caption, std::move(script), 0};
+    ::SetTimer(nullptr, 0, 10, OnScriptTimer);
+}
+
+void DiscardQuitMessage() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+void PumpMessages() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Left for the modal loop, which ends on it.
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+}
+
+void FocusControl(HWND dialog, int controlId) {
+    ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(dialog, controlId)),
+                   TRUE);
+}
+
+void PostKey(HWND dialog, WPARAM key) {
+    HWND target = ::GetFocus();
+    ::PostMessageA(target != nullptr ? target : dialog, WM_KEYDOWN, key, 1);
+}
+
+void SetControlText(HWND dialog, int controlId, const char* text) {
+    ::SetDlgItemTextA(dialog, controlId, text);
+}
+
+bool IsControlEnabled(HWND dialog, int controlId) {
+    return ::IsWindowEnabled(::GetDlgItem(dialog, controlId)) != FALSE;
+}
+
+std::string ControlText(HWND window) {
+    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+    int copied = ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::vector<std::string> ListRows(HWND dialog, int controlId) {
+    HWND list = ::GetDlgItem(dialog, controlId);
+    LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+    std::vector<std::string> rows;
+    for (LRESULT row = 0; row < count; ++row) {
+        WPARAM index = static_cast<WPARAM>(row);
+        std::string text(static_cast<std::size_t>(::SendMessageA(list, LB_GETTEXTLEN, index, 0)) + 1,
+                         '\0');
+        LRESULT copied =
+            ::SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+        rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
+int ListSelection(HWND dialog, int controlId) {
+    return static_cast<int>(::SendDlgItemMessageA(dialog, controlId, LB_GETCURSEL, 0, 0));
+}
+
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    std::size_t listBytes = 1;  // the closing second zero
+    for (const std::string& path : paths) listBytes += path.size() + 1;
+    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + listBytes);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    char* next = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
+    for (const std::string& path : paths) {
+        std::memcpy(next, path.c_str(), path.size() + 1);
+        next += path.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+BoxWatcher::BoxWatcher(std::string caption, std::function<void(HWND box)> answer)
+    : caption_(std::move(caption)), answer_(std::move(answer)), thread_([this] { Watch(); }) {}
+
+BoxWatcher::~BoxWatcher() {
+    stop_ = true;
+    thread_.join();
+}
+
+std::vector<BoxWatcher::Seen> BoxWatcher::Boxes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return boxes_;
+}
+
+std::function<void(HWND)> BoxWatcher::Press(int commandId) {
+    return [commandId](HWND box) {
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(commandId, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(box, commandId)));
+    };
+}
+
+void BoxWatcher::Watch() {
+    while (!stop_) {
+        std::vector<HWND> windows;
+        ::EnumWindows(CollectProcessWindow, reinterpret_cast<LPARAM>(&windows));
+        for (HWND window : windows) {
+            if (!IsDialogWithCaption(window, caption_)) continue;
+            if (std::find(handled_.begin(), handled_.end(), window) != handled_.end()) continue;
+            handled_.push_back(window);
+            Seen seen;
+            ::EnumChildWindows(window, KeepLongestStatic, reinterpret_cast<LPARAM>(&seen.text));
+            seen.owner = ::GetWindow(window, GW_OWNER);
+            seen.ownerEnabled = seen.owner != nullptr && ::IsWindowEnabled(seen.owner) != FALSE;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                boxes_.push_back(seen);
+            }
+            answer_(window);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TempFolder::TempFolder() {
+    static int counter = 0;
+    char base[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, base);
+    std::ostringstream name;
+    name << base << "lockvane-ui-" << ::GetCurrentProcessId() << "-" << ++counter;
+    path_ = name.str();
+    ::CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            ::SetFileAttributesA(File(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA(File(name).c_str());
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryA(path_.c_str());
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& contents) const {
+    std::string path = File(name);
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+}
+
+std::optional<std::string> TempFolder::Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace lockvane::testing
