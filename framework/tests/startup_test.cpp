@@ -1,0 +1,144 @@
+// The framework's start-up: the names it derives from the program file, the
+// error mode it sets, and how the process ends when the start-up step gives up.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "framework/module_names.h"
+#include "framework/wait_cursor.h"
+#include "framework/win_app.h"
+#include "framework_harness.h"
+#include "test_dialogs.h"
+
+namespace lockvane::testing {
+namespace {
+
+struct NameCase {
+    const char* name;
+    const char* path;
+    const char* appName;
+    const char* helpPath;
+};
+
+const NameCase kNames[] = {
+    {"ProgramFile", "C:\\Program Files\\Lockvane\\Lockvane.exe", "Lockvane", "C:\\Program Files\\Lockvane\\Lockvane.HLP"},
+    {"DotInTheFolder", "C:\\tools.v2\\lockvane", "lockvane", "C:\\tools.v2\\lockvane.HLP"},
+    {"TwoDotsInTheName", "C:\\a\\lock.vane.exe", "lock.vane", "C:\\a\\lock.vane.HLP"},
+    {"NoFolder", "lockvane.exe", "lockvane", "lockvane.HLP"},
+    {"ForwardSlash", "C:/apps/lockvane.exe", "lockvane", "C:/apps/lockvane.HLP"},
+    {"DriveOnly", "C:lockvane.exe", "lockvane", "C:lockvane.HLP"},
+    {"UncPath", "\\\\server\\share\\lv.exe", "lv", "\\\\server\\share\\lv.HLP"},
+};
+
+class ModuleNamesTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ModuleNamesTest, DerivesTheApplicationNameAndTheHelpFile) {
+    EXPECT_EQ(AppNameFromModulePath(GetParam().path), GetParam().appName);
+    EXPECT_EQ(HelpPathFromModulePath(GetParam().path), GetParam().helpPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ModuleNamesTest, ::testing::ValuesIn(kNames),
+                         [](const ::testing::TestParamInfo<NameCase>& c) { return std::string(c.param.name); });
+
+// Shift-JIS: 0x95 0x5C is one character whose trail byte is a backslash.
+bool ShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+TEST(ModuleNamesDoubleByteTest, ATrailByteEqualToABackslashDoesNotEndTheFolder) {
+    const std::string path = "C:\\apps\\\x95\x5C.exe";
+    EXPECT_EQ(AppNameFromModulePath(path, ShiftJisLeadByte), "\x95\x5C");
+    EXPECT_EQ(HelpPathFromModulePath(path, ShiftJisLeadByte), "C:\\apps\\\x95\x5C.HLP");
+}
+
+TEST(ModuleNamesDoubleByteTest, ATrailByteEqualToADotIsNoExtension) {
+    const std::string path = "C:\\\x81\x2E";
+    EXPECT_EQ(HelpPathFromModulePath(path, ShiftJisLeadByte), path + ".HLP");
+}
+
+class GivingUpApp final : public CWinApp {
+public:
+    BOOL InitInstance() override {
+        ++initCalls;
+        main = std::make_unique<ScriptedDialog>(IDD_TEST_MAIN);
+        SetMainWindow(main.get());
+        main->onInit = [](ScriptedDialog& d) {
+            PostToDialog(d, [&d] { DestroyWindow(d.GetSafeHwnd()); });
+            return TRUE;
+        };
+        runResult = main->DoModal();
+        return FALSE;
+    }
+    int ExitInstance() override {
+        ++exitCalls;
+        return 99;
+    }
+
+    std::unique_ptr<ScriptedDialog> main;
+    int initCalls = 0;
+    int exitCalls = 0;
+    INT_PTR runResult = 0;
+};
+
+TEST(RunApplicationTest, StartsTheApplicationAndEndsWhenItsStartUpStepGivesUp) {
+    const UINT modeBefore = SetErrorMode(0);
+    SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    GivingUpApp app;
+
+    const int status = RunApplication(GetModuleHandleA(nullptr));
+
+    const UINT mode = SetErrorMode(modeBefore);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(mode, static_cast<UINT>(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX))
+        << "the framework adds to the error mode, it does not replace it";
+    EXPECT_EQ(app.AppName(), "framework_startup_test");
+    EXPECT_EQ(app.initCalls, 1);
+    EXPECT_EQ(app.exitCalls, 1);
+    EXPECT_EQ(app.runResult, -1);
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    DrainQueue();
+}
+
+TEST(CurrentApplicationTest, ConstructingMakesCurrentAndDestroyingEndsIt) {
+    EXPECT_EQ(CWinApp::Current(), nullptr);
+    {
+        TestApp app;
+        EXPECT_EQ(CWinApp::Current(), &app);
+    }
+    EXPECT_EQ(CWinApp::Current(), nullptr);
+}
+
+TEST(MainWindowTest, DestroyingTheDialogObjectLeavesNoReferenceToIt) {
+    TestApp app;
+    {
+        ScriptedDialog never(IDD_TEST_MISSING);
+        app.SetMainWindow(&never);
+        EXPECT_EQ(never.DoModal(), -1);
+    }
+    EXPECT_EQ(app.MainWindow(), nullptr);
+}
+
+TEST(WaitCursorTest, ShowsTheHourglassAndPutsBackThePreviousCursor) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    const HCURSOR hourglass = LoadCursorA(nullptr, IDC_WAIT);
+    SetCursor(arrow);
+    {
+        WaitCursor wait;
+        wait.Show();
+        wait.Show();
+        EXPECT_EQ(GetCursor(), hourglass);
+        wait.Hide();
+        EXPECT_EQ(GetCursor(), arrow);
+        wait.Hide();
+        EXPECT_EQ(GetCursor(), arrow) << "a second Hide changes nothing";
+        {
+            CWaitCursor scoped;
+            EXPECT_EQ(GetCursor(), hourglass);
+        }
+        EXPECT_EQ(GetCursor(), arrow);
+        wait.Show();
+    }
+    EXPECT_EQ(GetCursor(), arrow) << "the end of a shown cursor hides it";
+}
+
+}  // namespace
+}  // namespace lockvane::testing
