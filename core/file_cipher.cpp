@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <utility>
-#include <vector>
+#include <new>
 
 #include "core/key_stream.h"
 
@@ -10,7 +10,22 @@ namespace lockvane {
 
 namespace {
 // Large enough that a run costs about as many system calls as a plain copy.
-constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockSize = 1024 * 1024;
+// The system copies to and from a page-aligned buffer markedly faster than
+// to one that starts a few bytes into a page, as the heap would give.
+constexpr std::align_val_t kBlockAlignment{4096};
+
+class Block {
+public:
+    Block() : bytes_(static_cast<unsigned char*>(::operator new(kBlockSize, kBlockAlignment))) {}
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { ::operator delete(bytes_, kBlockAlignment); }
+    unsigned char* data() const { return bytes_; }
+
+private:
+    unsigned char* bytes_;  // owned, kBlockSize bytes
+};
 }  // namespace
 
 bool CFileCipher::SetPassword(const char* text) {
@@ -39,9 +54,9 @@ bool CFileCipher::Transform() {
         return false;
     }
     KeyStream key(password_.data(), password_.size());
-    std::vector<unsigned char> block(kBlockSize);
+    const Block block;
     for (;;) {
-        const std::size_t got = input_->Read(block.data(), block.size());
+        const std::size_t got = input_->Read(block.data(), kBlockSize);
         if (got == 0) {
             return true;
         }

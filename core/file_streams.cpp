@@ -28,7 +28,14 @@ std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
     return got;
 }
 
-OutputFile::OutputFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+OutputFile::OutputFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
+    if (IsOpen()) {
+        // The cipher writes whole blocks, which are this stream's buffer; the
+        // C library's own small buffer would only split each block in two
+        // system calls at its edge.
+        std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    }
+}
 
 bool OutputFile::Write(const unsigned char* data, std::size_t size) {
     if (!IsOpen() || failed_) {

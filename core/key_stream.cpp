@@ -5,6 +5,22 @@
 
 namespace lockvane {
 
+namespace {
+
+// The whole cost of a run in memory; where the processor has wider vectors
+// than the baseline of the build, the loader picks a copy that uses them.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void XorRun(const unsigned char* in, const unsigned char* key, unsigned char* out,
+            std::size_t size) noexcept {
+    for (std::size_t x = 0; x < size; ++x) {
+        out[x] = static_cast<unsigned char>(in[x] ^ key[x]);
+    }
+}
+
+}  // namespace
+
 KeyStream::KeyStream(const unsigned char* password, std::size_t length)
     : length_(length), repeated_(kChunk + length) {
     unsigned char* repeated = repeated_.data();
@@ -19,10 +35,7 @@ KeyStream::KeyStream(const unsigned char* password, std::size_t length)
 void KeyStream::Apply(const unsigned char* in, unsigned char* out, std::size_t size) noexcept {
     while (size > 0) {
         const std::size_t run = std::min(size, kChunk);
-        const unsigned char* key = repeated_.data() + position_;
-        for (std::size_t x = 0; x < run; ++x) {
-            out[x] = static_cast<unsigned char>(in[x] ^ key[x]);
-        }
+        XorRun(in, repeated_.data() + position_, out, run);
         position_ = (position_ + run) % length_;
         in += run;
         out += run;
