@@ -42,6 +42,19 @@ def wait_until(predicate, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
+def install_wine_fonts(prefix: Path):
+    """Wine's own bitmap fonts, so that "MS Sans Serif" dialogs get that font
+    and its metrics rather than a wider stand-in that cuts texts off, and
+    Marlett, which draws the caption buttons."""
+    fonts = prefix / "drive_c" / "windows" / "Fonts"
+    shipped = Path("/usr/share/wine/fonts")
+    if not shipped.is_dir():
+        return
+    for font in [*shipped.glob("*.fon"), shipped / "marlett.ttf"]:
+        if font.exists():
+            shutil.copy(font, fonts / font.name)
+
+
 def boot_template(work: Path, log) -> Path:
     """Boots one prefix for all scenarios, once, under a lock: a boot costs
     many seconds, a copy about one."""
@@ -69,6 +82,7 @@ def boot_template(work: Path, log) -> Path:
                            stderr=subprocess.DEVNULL)
         if not (template / "system.reg").exists():
             raise ScenarioFailure("booting the Wine prefix failed")
+        install_wine_fonts(template)
         (template / ".booted").touch()
         return template
 
