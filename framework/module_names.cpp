@@ -13,7 +13,7 @@ bool IsFolderSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 // Walks forward so that a double-byte character is stepped over whole: its
 // trail byte may equal '\\' or '.' in some code pages.
-NameParts SplitName(const std::string& path, LeadBytePredicate isLeadByte) {
+NameParts SplitName(const std::string& path, CodePageLeadByte isLeadByte) {
     NameParts parts;
     for (std::string::size_type i = 0; i < path.size();) {
         const char c = path[i];
@@ -34,15 +34,15 @@ NameParts SplitName(const std::string& path, LeadBytePredicate isLeadByte) {
 
 }  // namespace
 
-bool NoLeadBytes(unsigned char) { return false; }
+bool SingleByteCodePage(unsigned char) { return false; }
 
-std::string AppNameFromModulePath(const std::string& path, LeadBytePredicate isLeadByte) {
+std::string AppNameFromModulePath(const std::string& path, CodePageLeadByte isLeadByte) {
     const NameParts parts = SplitName(path, isLeadByte);
     const auto end = parts.extensionStart == std::string::npos ? path.size() : parts.extensionStart;
     return path.substr(parts.nameStart, end - parts.nameStart);
 }
 
-std::string HelpPathFromModulePath(const std::string& path, LeadBytePredicate isLeadByte) {
+std::string HelpPathFromModulePath(const std::string& path, CodePageLeadByte isLeadByte) {
     const NameParts parts = SplitName(path, isLeadByte);
     return path.substr(0, parts.extensionStart) + ".HLP";
 }

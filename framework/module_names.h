@@ -9,17 +9,17 @@ namespace lockvane {
 
 // Tells whether a byte starts a double-byte character of the ANSI code page,
 // so that a trail byte equal to '\\' or '.' is not taken for one.
-using LeadBytePredicate = bool (*)(unsigned char byte);
+using CodePageLeadByte = bool (*)(unsigned char byte);
 
 // A predicate for single-byte code pages: no byte leads a pair.
-bool NoLeadBytes(unsigned char byte);
+bool SingleByteCodePage(unsigned char byte);
 
 // The file name without its folder and its extension ("C:\a\Lockvane.exe"
 // gives "Lockvane"); backslash, forward slash and colon end the folder.
-std::string AppNameFromModulePath(const std::string& path, LeadBytePredicate isLeadByte = NoLeadBytes);
+std::string AppNameFromModulePath(const std::string& path, CodePageLeadByte isLeadByte = SingleByteCodePage);
 
 // The full path with the file name's extension replaced by ".HLP"; a name
 // without an extension gets ".HLP" appended.
-std::string HelpPathFromModulePath(const std::string& path, LeadBytePredicate isLeadByte = NoLeadBytes);
+std::string HelpPathFromModulePath(const std::string& path, CodePageLeadByte isLeadByte = SingleByteCodePage);
 
 }  // namespace lockvane

@@ -1,5 +1,5 @@
-// The program's entry point; kept alone in its file so that test programs,
-// which bring their own main, do not pull it in from the library.
+// The program's entry point, linked as an object into the program only: test
+// programs bring their own main.
 #include <windows.h>
 
 #include "framework/win_app.h"
