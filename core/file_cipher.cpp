@@ -1,30 +1,29 @@
 #include "core/file_cipher.h"
 
 #include <cstring>
-#include <utility>
 #include <new>
+#include <utility>
 
 #include "core/key_stream.h"
 
 namespace lockvane {
 
 namespace {
-// Large enough that a run costs about as many system calls as a plain copy.
-constexpr std::size_t kBlockSize = 1024 * 1024;
 // The system copies to and from a page-aligned buffer markedly faster than
 // to one that starts a few bytes into a page, as the heap would give.
 constexpr std::align_val_t kBlockAlignment{4096};
 
 class Block {
 public:
-    Block() : bytes_(static_cast<unsigned char*>(::operator new(kBlockSize, kBlockAlignment))) {}
+    Block()
+        : bytes_(static_cast<unsigned char*>(::operator new(kTransformBlockSize, kBlockAlignment))) {}
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
     ~Block() { ::operator delete(bytes_, kBlockAlignment); }
     unsigned char* data() const { return bytes_; }
 
 private:
-    unsigned char* bytes_;  // owned, kBlockSize bytes
+    unsigned char* bytes_;  // owned, kTransformBlockSize bytes
 };
 }  // namespace
 
@@ -56,7 +55,7 @@ bool CFileCipher::Transform() {
     KeyStream key(password_.data(), password_.size());
     const Block block;
     for (;;) {
-        const std::size_t got = input_->Read(block.data(), kBlockSize);
+        const std::size_t got = input_->Read(block.data(), kTransformBlockSize);
         if (got == 0) {
             return true;
         }

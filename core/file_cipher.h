@@ -3,10 +3,16 @@
 // password's repeating key. The same call encrypts and decrypts.
 #pragma once
 
+#include <cstddef>
+
 #include "core/byte_streams.h"
 #include "core/secret_bytes.h"
 
 namespace lockvane {
+
+// How much of a file one step of Transform reads, transforms and writes:
+// large enough that a run makes about as few system calls as a plain copy.
+constexpr std::size_t kTransformBlockSize = 1024 * 1024;
 
 class CFileCipher {
 public:

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "core/file_cipher.h"
 #include "core/file_streams.h"
 #include "core/tests/test_support.h"
 
@@ -390,7 +392,8 @@ TEST_P(BatchRunFullDisk, SourceIsKeptAndTheOutputRemoved) {
     EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BatchRunFullDisk, ::testing::Values(1u, 100u, 3u * 262144u + 5u));
+INSTANTIATE_TEST_SUITE_P(Sizes, BatchRunFullDisk,
+                         ::testing::Values(1u, 100u, 2 * kTransformBlockSize + 5));
 #endif
 
 // Stands for a device that fails under one file, the way a real one does:
@@ -479,14 +482,17 @@ struct FaultCase {
     bool inputFails;
     std::size_t bytesBeforeFault;
 };
+constexpr std::size_t kBlock = kTransformBlockSize;
 const FaultCase kFaults[] = {
     {"FirstWriteFails", FaultyFileAccess::OutputFault::kWriteFails, false, 0},
     {"WriteFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 1000},
-    {"WriteFailsInALaterBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 600000},
+    {"WriteFailsInALaterBlock", FaultyFileAccess::OutputFault::kWriteFails, false, kBlock + 7},
     {"FlushFails", FaultyFileAccess::OutputFault::kFlushFails, false, 0},
-    {"BytesLostWithoutAnError", FaultyFileAccess::OutputFault::kBytesLostSilently, false, 500000},
+    {"BytesLostWithoutAnError", FaultyFileAccess::OutputFault::kBytesLostSilently, false,
+     kBlock + 7},
     {"FirstReadFails", FaultyFileAccess::OutputFault::kNone, true, 0},
-    {"ReadFailsPartWay", FaultyFileAccess::OutputFault::kNone, true, 300000},
+    {"ReadFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kNone, true, 1000},
+    {"ReadFailsInALaterBlock", FaultyFileAccess::OutputFault::kNone, true, kBlock + 7},
 };
 
 class BatchRunFault : public BatchRun, public ::testing::WithParamInterface<FaultCase> {};
@@ -494,7 +500,7 @@ class BatchRunFault : public BatchRun, public ::testing::WithParamInterface<Faul
 TEST_P(BatchRunFault, SourceAndEntryStayAndTheIncompleteOutputIsRemoved) {
     const FaultCase& c = GetParam();
     options.deleteSourceFiles = true;
-    const Bytes plain = PatternBytes(800000);
+    const Bytes plain = PatternBytes(2 * kBlock + 5);
     const std::string bad = Add("bad", plain);
     const std::string good = Add("good", plain);
     FaultyFileAccess access;
@@ -513,6 +519,66 @@ TEST_P(BatchRunFault, SourceAndEntryStayAndTheIncompleteOutputIsRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BatchRunFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// An input that another party closes under the run after it was opened, so
+// that the cipher's own refusals, which a sound run never meets, show.
+class ClosingUnderTheRunAccess : public FileAccess {
+public:
+    ClosingUnderTheRunAccess(std::string path, int openChecks)
+        : path_(std::move(path)), openChecks_(openChecks) {}
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+        if (path != path_) {
+            return FileAccess::OpenForReading(path);
+        }
+        return std::make_unique<ClosingInput>(path, openChecks_);
+    }
+
+private:
+    class ClosingInput : public InputFile {
+    public:
+        ClosingInput(const std::string& path, int openChecks)
+            : InputFile(path), openChecks_(openChecks) {}
+        bool IsOpen() const override { return openChecks_-- > 0 && InputFile::IsOpen(); }
+
+    private:
+        mutable int openChecks_;
+    };
+    std::string path_;
+    int openChecks_;
+};
+
+struct RefusalCase {
+    const char* name;
+    int openChecksBeforeClosing;
+    bool namesTheInput;
+    const char* message;  // before the quoted input path, or the whole text
+};
+const RefusalCase kRefusals[] = {
+    {"StreamsRefused", 1, false, "Unable to access file streams."},
+    {"TransformRefused", 2, true, "Unable to process "},
+};
+
+class BatchRunRefusal : public BatchRun, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BatchRunRefusal, ErrorShownOutputLeftEmptyAndTheNextFileDone) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string bad = Add("bad", plain);
+    const std::string good = Add("good", plain);
+    ClosingUnderTheRunAccess access(bad, GetParam().openChecksBeforeClosing);
+    EXPECT_THAT(RunFiles(access).processed, ElementsAre(1u));
+    const std::string message = GetParam().namesTheInput
+                                    ? GetParam().message + Quoted(bad) + "."
+                                    : std::string(GetParam().message);
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(message)));
+    EXPECT_EQ(ReadFile(bad), plain);
+    EXPECT_THAT(ReadFile(bad + ".lkv"), IsEmpty());
+    EXPECT_THAT(remaining, ElementsAre(bad));
+    EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, BatchRunRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BatchRun, OutputReachesTheDiskBeforeItsSourceIsDeleted) {

@@ -27,7 +27,9 @@ Bytes TransformAll(const std::string& password, const Bytes& data) {
 
 // Sizes around the block the cipher reads at once, where a carried key
 // position would go wrong.
-const std::size_t kSizes[] = {0, 1, 5, 7, 4095, 4096, 4097, 262143, 262144, 262145, 600001};
+constexpr std::size_t kBlock = kTransformBlockSize;
+const std::size_t kSizes[] = {0, 1, 5, 7, 4095, 4096, 4097, kBlock - 1, kBlock, kBlock + 1,
+                              2 * kBlock + 12345};
 
 struct PasswordCase {
     const char* name;
@@ -189,7 +191,7 @@ TEST(CFileCipher, TransformWithoutPasswordReadsAndWritesNothing) {
 TEST(CFileCipher, StopsReadingOnceTheOutputRefusesAWrite) {
     CFileCipher cipher;
     ASSERT_TRUE(cipher.SetPassword("secret"));
-    const Bytes plain = PatternBytes(3 * 262144);
+    const Bytes plain = PatternBytes(3 * kBlock);
     MemoryInput input(plain);
     MemoryOutput output;
     output.AcceptOnly(1000);
