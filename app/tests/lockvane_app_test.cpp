@@ -1,0 +1,127 @@
+// The application object with the real main window and About box under
+// Wine: its start-up step runs the window to its end, and F1 in either
+// dialog reaches the help engine through the application's command map.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/lockvane_app.h"
+#include "framework/command_ids.h"
+#include "framework/dialog.h"
+#include "framework_harness.h"
+#include "ui/res/resource.h"
+
+namespace lockvane::testing {
+namespace {
+
+struct HelpCall {
+    HWND window = nullptr;
+    std::string file;
+    UINT command = 0;
+    ULONG_PTR context = 0;
+};
+
+void PressF1() {
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+void ClickButton(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Steps run one after another from whichever message loop is running, a
+// moment apart so that each one's keys and messages are handled first.
+void RunSteps(std::shared_ptr<std::vector<std::function<void()>>> steps, size_t next = 0) {
+    if (next >= steps->size()) return;
+    RunSoon([steps, next] {
+        (*steps)[next]();
+        RunSteps(steps, next + 1);
+    }, 400);
+}
+
+void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lockvane"); }
+
+class LockvaneAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteSettingsKey();
+        app.Startup(GetModuleHandleA(nullptr));
+        app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
+            calls.push_back(HelpCall{window, file, command, context});
+            return TRUE;
+        });
+    }
+    void TearDown() override {
+        DrainQueue();
+        DeleteSettingsKey();
+    }
+
+    HWND MainHwnd() const { return app.MainWindow() != nullptr ? app.MainWindow()->GetSafeHwnd() : nullptr; }
+
+    CLockvaneApp app;
+    std::vector<HelpCall> calls;
+};
+
+TEST_F(LockvaneAppTest, TheStartUpStepRunsTheMainWindowUntilExitAndGivesUp) {
+    HWND shown = nullptr;
+    auto steps = std::make_shared<std::vector<std::function<void()>>>();
+    steps->push_back([&] { shown = IsWindowVisible(MainHwnd()) ? MainHwnd() : nullptr; });
+    steps->push_back([&] { ClickButton(MainHwnd(), IDC_EXIT); });
+    RunSteps(steps);
+
+    EXPECT_EQ(app.InitInstance(), FALSE);
+
+    EXPECT_NE(shown, nullptr);
+    EXPECT_FALSE(IsWindow(shown));
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main window's end posts it";
+}
+
+TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirContexts) {
+    HWND mainWindow = nullptr;
+    auto steps = std::make_shared<std::vector<std::function<void()>>>();
+    steps->push_back([&] {
+        mainWindow = MainHwnd();
+        SetForegroundWindow(mainWindow);
+        PressF1();
+    });
+    // The About box runs its own loop inside the system-command handler;
+    // the steps go on from there.
+    steps->push_back([&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); });
+    steps->push_back([] { PressF1(); });
+    steps->push_back([&] { PostMessageA(GetLastActivePopup(mainWindow), WM_COMMAND, IDOK, 0); });
+    steps->push_back([&] { ClickButton(mainWindow, IDC_EXIT); });
+    RunSteps(steps);
+
+    EXPECT_EQ(app.InitInstance(), FALSE);
+
+    ASSERT_EQ(calls.size(), 2u);
+    const std::string helpFile = app.HelpFilePath();
+    EXPECT_EQ(helpFile.substr(helpFile.size() - 26), "\\app_lockvane_app_test.HLP");
+    for (const HelpCall& call : calls) {
+        EXPECT_EQ(call.window, mainWindow);
+        EXPECT_EQ(call.file, helpFile);
+        EXPECT_EQ(call.command, static_cast<UINT>(HELP_CONTEXT));
+    }
+    EXPECT_EQ(calls[0].context, 0x20066u);
+    EXPECT_EQ(calls[1].context, 0x20064u);
+}
+
+TEST_F(LockvaneAppTest, TheCommandMapHoldsOnlyTheHelpCommand) {
+    EXPECT_TRUE(app.OnCommand(kHelpCommand));
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(app.OnCommand(kHelpCommand + 1));
+    EXPECT_FALSE(app.OnCommand(IDOK));
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lockvane::testing
