@@ -5,7 +5,7 @@ from pathlib import Path
 
 from driver_client import ScenarioFailure
 from reference import lkv_transform, sample_bytes
-from wine_session import wait_until
+from wine_session import wait_until, windows_path
 from windows_at_hand import (BM_CLICK, HTCAPTION, HTCLOSE, IDNO, IDOK, IDYES, FileOpenDialog, MessageBox,
                              boxes_of, wait_box, wait_gone, wait_window)
 
@@ -119,6 +119,8 @@ class Lockvane:
         self.main = wait_window(self.d, "Lockvane", timeout=60, cls="#32770")
         self.hwnd = self.main.hwnd
         self.ctl = {name: self.d.item(self.hwnd, i) for name, i in CONTROLS.items()}
+        # Keys go to the foreground window: wait until the new window is it.
+        wait_until(lambda: self.d.foreground(self.hwnd) == self.hwnd, 10, "the window to be active")
 
     def enabled(self, name):
         return self.d.info(self.ctl[name]).enabled
@@ -202,7 +204,6 @@ def first_start(session, program):
     """No settings yet: centred in the work area, the focus on Add files, Run
     and Remove file disabled after the first paint; closing (Exit, by the
     mouse) writes the three values as REG_NONE."""
-    expect(session.driver is None, "fresh session")
     app = Lockvane(session, program)
     d = app.d
     expect(app.settings() in (None, {}), "no values before the first close")
@@ -379,12 +380,20 @@ def about_box_help_and_closing(session, program):
     # about the missing help file) belongs to another process.
     shown = wait_until(lambda: [w for w in new_windows() if w.pid != app.main.pid
                                 or w.owner == app.hwnd], 20, "the help engine to start")
-    session.log(f"F1 showed {[(w.cls, w.text, w.pid) for w in shown]}")
+    session.log(f"F1 showed {[(w.cls, w.text, w.pid, box_text(d, w)) for w in shown]}")
     for w in shown:
         if w.pid == app.main.pid:
             raise ScenarioFailure(f"F1 showed {w.text!r}: {box_text(d, w)!r}")
+    # Here no help file exists, so the engine says which one it looked for:
+    # the program's own path with ".HLP" for its extension.
+    help_file = windows_path(program.with_suffix(".HLP"))
+    expect(any(help_file in box_text(d, w) for w in shown), f"the help engine was not given {help_file}")
     for w in shown:
-        d.post(w.hwnd, 0x0010)  # WM_CLOSE: the help engine itself is not under test
+        box = MessageBox(d, w)
+        if IDNO in box.buttons:
+            box.press(IDNO)
+        else:
+            d.post(w.hwnd, 0x0010)  # WM_CLOSE
     wait_until(lambda: not [w for w in new_windows() if w.pid != app.main.pid], 10,
                "the help engine to close")
 
