@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,71 @@ TEST_F(MainWindowTest, RemoveFileWithNothingSelectedChangesNothing) {
 }
 
 // ---------------------------------------------------------------------------
+// Add files: the system's own file-open dialog, answered like a user would
+
+// Types into the file-name field (which has the focus when the dialog opens)
+// and presses Open, or cancels.
+std::function<void(HWND)> ChooseInOpenDialog(std::string typed) {
+    return [typed](HWND box) {
+        if (typed.empty()) {
+            ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof thread;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &thread);
+        ::SetWindowTextA(thread.hwndFocus, typed.c_str());
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+}
+
+struct AddFilesCase {
+    const char* name;
+    const char* typed;  // empty: Cancel
+    std::vector<std::string> rows;
+};
+
+const AddFilesCase kAddFilesCases[] = {
+    {"ThreeFilesOfOneFolder", "\"a.txt\" \"b.txt\" \"c.txt\"", {"a.txt", "b.txt", "c.txt"}},
+    {"OneFile", "b.txt", {"b.txt"}},
+    {"Cancel", "", {}},
+};
+
+class AddFilesTest : public MainWindowTest, public ::testing::WithParamInterface<AddFilesCase> {};
+
+// The entries are checked through a run: each chosen file gets its ".lkv"
+// beside it only when its entry is the folder, a backslash and the name.
+TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
+    const AddFilesCase& c = GetParam();
+    TempFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) folder.Write(name, name);
+    char previousFolder[MAX_PATH] = {};
+    ::GetCurrentDirectoryA(MAX_PATH, previousFolder);
+    ::SetCurrentDirectoryA(folder.Path().c_str());
+    BoxWatcher open("Open", ChooseInOpenDialog(c.typed));
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Click(dialog, IDC_ADD_FILES);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(c.rows));
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        ::InvalidateRect(dialog, nullptr, TRUE);
+        ::UpdateWindow(dialog);
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_RUN), !c.rows.empty());
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    ::SetCurrentDirectoryA(previousFolder);
+    EXPECT_EQ(open.Boxes().size(), 1u);
+    for (const std::string& name : c.rows) {
+        EXPECT_TRUE(TempFolder::Read(folder.File(name) + ".lkv").has_value()) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, AddFilesTest, ::testing::ValuesIn(kAddFilesCases),
+                         CaseName<AddFilesCase>);
+
+// ---------------------------------------------------------------------------
 // Run
 
 TEST_F(MainWindowTest, RunReportsEachFailureInABoxOwnedByTheDisabledWindow) {
@@ -484,9 +550,12 @@ TEST_F(MainWindowTest, RunTurnsAnEncryptedFileBackWithTheSamePassword) {
         Click(dialog, IDC_DELETE_SOURCES);
         TypePasswords(dialog, "secret1", "secret1");
         Drop(dialog, {plain});
+        FocusControl(dialog, IDC_RUN);
         Click(dialog, IDC_RUN);
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
         EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        // The keyboard is not left on a disabled button.
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_EXIT));
         EXPECT_FALSE(TempFolder::Read(plain).has_value());
 
         Drop(dialog, {plain + ".lkv"});
