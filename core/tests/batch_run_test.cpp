@@ -299,10 +299,20 @@ TEST_F(BatchRun, WithoutTheAskOptionAnExistingOutputIsOverwrittenSilently) {
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
 }
 
-TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
-    if (!ReadOnlyFilesRefuseWriting(folder)) {
-        GTEST_SKIP() << "this user may write to read-only files";
+// Refuses to open a read-only file for writing as Windows does, for where the
+// system lets this user write to it (Wine and Unix as root).
+class ReadOnlyRefusingAccess : public FileAccess {
+public:
+    std::unique_ptr<OutputFile> OpenForWriting(const std::string& path) override {
+        std::error_code ignored;
+        const fs::perms perms = fs::status(path, ignored).permissions();
+        const bool readOnly = fs::exists(path, ignored) &&
+                              (perms & fs::perms::owner_write) == fs::perms::none;
+        return FileAccess::OpenForWriting(readOnly ? std::string() : path);
     }
+};
+
+TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
     options = {true, true};
     const Bytes plain = PatternBytes(100);
     const Bytes existing = PatternBytes(7, 2);
@@ -310,7 +320,9 @@ TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
     WriteFile(path + ".lkv", existing);
     MakeReadOnly(path + ".lkv");
     prompt.AnswerYes();
-    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    ReadOnlyRefusingAccess refusing;
+    FileAccess& access = ReadOnlyFilesRefuseWriting(folder) ? RealFileAccess() : refusing;
+    EXPECT_THAT(RunFiles(access).processed, IsEmpty());
     EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv")),
                                           Error(OutputError(path + ".lkv"))));
     EXPECT_EQ(ReadFile(path + ".lkv"), existing);
