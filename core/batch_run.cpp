@@ -124,6 +124,45 @@ void FileJob::DeleteSource() {
     }
 }
 
+// Shows the busy indicator for its lifetime, so that no way out of a run,
+// an allocation failure included, leaves the wait cursor on.
+class BusyWhileRunning {
+public:
+    explicit BusyWhileRunning(BusyIndicator& busy) : busy_(busy) { busy_.Show(); }
+    BusyWhileRunning(const BusyWhileRunning&) = delete;
+    BusyWhileRunning& operator=(const BusyWhileRunning&) = delete;
+    ~BusyWhileRunning() { Hide(); }
+
+    void Hide() {
+        if (shown_) {
+            shown_ = false;
+            busy_.Hide();
+        }
+    }
+
+private:
+    BusyIndicator& busy_;  // not owned
+    bool shown_ = true;
+};
+
+bool PasswordAccepted(CFileCipher& cipher, const std::string& password, UserPrompt& prompt) {
+    if (!cipher.SetPassword(password.c_str())) {
+        prompt.ShowError("Invalid password.\n", kErrorCaption);
+        return false;
+    }
+    // Such a password has an all-zero key: the ".lkv" file would hold the
+    // plain bytes, and with the delete option the only readable copy would go
+    // while the user believes it protected.
+    if (ReadsSameBackwards(password.c_str())) {
+        prompt.ShowError(
+            "The password reads the same backwards, so it would leave the files "
+            "unchanged.\nPlease choose another password.",
+            kErrorCaption);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
@@ -145,41 +184,25 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
         return result;
     }
     result.processed.reserve(files.size());
-    busy.Show();
+    BusyWhileRunning shown(busy);
     {
         auto cipher = std::make_unique<CFileCipher>();
-        if (!cipher->SetPassword(password.c_str())) {
-            prompt.ShowError("Invalid password.\n", kErrorCaption);
-            cipher.reset();
-            busy.Hide();
-            return result;
-        }
-        // Such a password has an all-zero key: the ".lkv" file would hold the
-        // plain bytes, and deleting the source would lose the protection the
-        // user asked for.
-        if (ReadsSameBackwards(password.c_str())) {
-            prompt.ShowError(
-                "The password reads the same backwards, so it would leave the files "
-                "unchanged.\nPlease choose another password.",
-                kErrorCaption);
-            cipher.reset();
-            busy.Hide();
+        if (!PasswordAccepted(*cipher, password, prompt)) {
             return result;
         }
         for (std::size_t position = 0; position < files.size(); ++position) {
             const std::string& inputPath = files[position];
-            if (inputPath.empty()) {
-                continue;
-            }
-            if (FileJob(*cipher, options, prompt, fileAccess, inputPath).Run()) {
+            if (!inputPath.empty() &&
+                FileJob(*cipher, options, prompt, fileAccess, inputPath).Run()) {
                 result.processed.push_back(position);
             }
         }
     }
+    // Each removal moves the later entries up by one.
     for (std::size_t j = 0; j < result.processed.size(); ++j) {
         removeFileAt(result.processed[j] - j);
     }
-    busy.Hide();
+    shown.Hide();
     updateButtons();
     return result;
 }
