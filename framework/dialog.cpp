@@ -78,7 +78,7 @@ CDialog* CDialog::FromHandle(HWND window) {
 
 INT_PTR CDialog::DoModal() {
     const HINSTANCE instance = CurrentInstance();
-    const HRSRC resource = FindResourceA(instance, MAKEINTRESOURCEA(templateId_), MAKEINTRESOURCEA(5));
+    const HRSRC resource = FindResourceA(instance, MAKEINTRESOURCEA(templateId_), RT_DIALOG);
     const HGLOBAL loaded = resource != nullptr ? LoadResource(instance, resource) : nullptr;
     const auto* dialogTemplate = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
     if (dialogTemplate == nullptr) return -1;
