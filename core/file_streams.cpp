@@ -29,7 +29,7 @@ std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
 }
 
 OutputFile::OutputFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    if (IsOpen()) {
+    if (file_.get() != nullptr) {
         // The cipher writes whole blocks, which are this stream's buffer; the
         // C library's own small buffer would only split each block in two
         // system calls at its edge.

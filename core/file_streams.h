@@ -1,5 +1,6 @@
-// The files of a batch run: buffered binary streams over the C library's
-// FILE, opened without locking so that other programs may read them too.
+// The files of a batch run: binary streams over the C library's FILE, which
+// the cipher reads and writes a whole block at a time. They are opened
+// without locking, so that other programs may use the files meanwhile.
 #pragma once
 
 #include <cstdint>

@@ -387,7 +387,7 @@ TEST_F(BatchRun, FolderAsInput) {
 
 #ifndef _WIN32
 // The output is a link to /dev/full, which fails every write as a full disk
-// does; a small file fails only when the buffer is flushed on close.
+// does, from the first byte on.
 class BatchRunFullDisk : public BatchRun, public ::testing::WithParamInterface<std::size_t> {};
 
 TEST_P(BatchRunFullDisk, SourceIsKeptAndTheOutputRemoved) {
