@@ -216,6 +216,11 @@ def first_start(session, program):
     app.wait_enabled("remove", False)
     expect_equal(app.rows(), [], "the list at start")
     expect_equal((d.checked(app.ctl["ask"]), d.checked(app.ctl["delete"])), (1, 0), "the options")
+    # Tab order is the controls' order; the disabled buttons and the texts
+    # are passed over.
+    for name in ["ask", "password", "verify", "exit", "list", "delete", "web", "add"]:
+        d.keys("tab")
+        app.wait_focus(name, timeout=5)
     session.snap(app.hwnd, "e2e-main-window")
     d.click(app.ctl["exit"])
     app.wait_ended()
@@ -429,6 +434,12 @@ def palindrome_password_refused(session, program):
     app.no_box()
     expect_equal(app.rows(), ["plain.txt", "other.bin"], "the list after the refusal")
     expect_equal(folder_state(folder), before, "the files after the refusal")
+    d.next_control(app.hwnd, app.ctl["list"])
+    d.keys("home")
+    app.wait_enabled("remove", True)
+    d.keys("alt+r")
+    wait_until(lambda: app.rows() == ["other.bin"], 5, "the first row to be removed")
+    expect_equal(d.list_box(app.ctl["list"])[1], 0, "the selection after Remove file")
     d.keys("esc")
     app.wait_ended()
 
