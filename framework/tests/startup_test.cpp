@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/module_names.h"
+#include "framework/system_version.h"
 #include "framework/wait_cursor.h"
 #include "framework/win_app.h"
 #include "framework_harness.h"
@@ -54,6 +55,29 @@ TEST(ModuleNamesDoubleByteTest, ATrailByteEqualToADotIsNoExtension) {
     const std::string path = "C:\\\x81\x2E";
     EXPECT_EQ(HelpPathFromModulePath(path, ShiftJisLeadByte), path + ".HLP");
 }
+
+struct VersionCase {
+    const char* name;
+    DWORD getVersion;  // as GetVersion returns it: major in the low byte
+    bool version4OrLater;
+};
+
+const VersionCase kVersions[] = {
+    {"Windows31", 0x00000A03, false},
+    {"NT351", 0x04213303, false},
+    {"Windows95", 0xC3B60004, true},
+    {"NT4", 0x05650004, true},
+    {"Windows10", 0x47BB000A, true},
+};
+
+class SystemVersionTest : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(SystemVersionTest, Version4OrLaterDrawsItsOwn3dControls) {
+    EXPECT_EQ(IsVersion4OrLater(GetParam().getVersion), GetParam().version4OrLater);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SystemVersionTest, ::testing::ValuesIn(kVersions),
+                         [](const ::testing::TestParamInfo<VersionCase>& c) { return std::string(c.param.name); });
 
 class GivingUpApp final : public CWinApp {
 public:
