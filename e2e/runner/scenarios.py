@@ -413,6 +413,31 @@ def about_box_help_and_closing(session, program):
     again.wait_ended()
 
 
+def single_names_and_drive_root(session, program):
+    """One name typed as a full path, one in the root of a drive, and two
+    quoted names in that root: each entry is the file the dialog named, as
+    the outputs written beside each of them show."""
+    solo = write_files(session.files / "solo", {"only.txt": 321})
+    root = write_files(session.files / "rootdrive", {"top.txt": 77, "left.txt": 88, "right.txt": 99}, seed=2)
+    session.map_drive("T", session.files)
+    session.map_drive("R", session.files / "rootdrive")
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files(None, None, "T:\\solo\\only.txt")
+    app.add_files(None, None, "R:\\top.txt", open_with="click")
+    app.add_files("R:\\*.*", " (R:)", '"left.txt" "right.txt"')
+    expect_equal(app.rows(), ["only.txt", "top.txt", "left.txt", "right.txt"], "the rows")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    d.keys("alt+u")
+    wait_until(lambda: app.rows() == [], 30, "the four entries to leave the list")
+    app.no_box()
+    expect_transformed(session.files / "solo", solo, PASSWORD)
+    expect_transformed(session.files / "rootdrive", root, PASSWORD)
+    d.keys("alt+x")
+    app.wait_ended()
+
+
 def palindrome_password_refused(session, program):
     """A password that reads the same backwards gives a key of zeros: the run
     refuses it with an error box and no file changes."""
@@ -453,4 +478,5 @@ SCENARIOS = {
     "enter_closes_and_restart_restores": enter_closes_and_restart_restores,
     "about_box_help_and_closing": about_box_help_and_closing,
     "palindrome_password_refused": palindrome_password_refused,
+    "single_names_and_drive_root": single_names_and_drive_root,
 }
