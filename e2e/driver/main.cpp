@@ -149,12 +149,20 @@ Rows Snap(const Args& args) {
 
 Rows Registry(const Args& args) { return DumpUserKey(FromUtf8(args[0])); }
 
+struct ProcessHandle {
+  HANDLE handle;  // owned
+  explicit ProcessHandle(DWORD pid) : handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {}
+  ~ProcessHandle() {
+    if (handle) CloseHandle(handle);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+};
+
 Rows Alive(const Args& args) {
-  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(ParseLong(args[0])));
-  if (!process) return One("0");
+  const ProcessHandle process(static_cast<DWORD>(ParseLong(args[0])));
   DWORD code = 0;
-  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  CloseHandle(process);
+  const bool running = process.handle && GetExitCodeProcess(process.handle, &code) && code == STILL_ACTIVE;
   return One(running ? "1" : "0");
 }
 

@@ -158,8 +158,8 @@ class Lockvane:
         """Reaches the two fields by the Tab order from "&Add files..."."""
         self.d.next_control(self.hwnd, self.ctl["add"])
         self.wait_focus("add")
-        self.d.keys("tab" if self.enabled("remove") else "")
-        self.d.keys("tab tab")
+        # Remove file takes part in the Tab order only while it is enabled.
+        self.d.keys(" ".join(["tab"] * (3 if self.enabled("remove") else 2)))
         self.wait_focus("password")
         self.d.type(password)
         self.d.keys("tab")
