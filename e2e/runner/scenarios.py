@@ -239,6 +239,7 @@ def encrypt_three_files(session, program):
     app.add_files("T:\\three\\*.*", "three", '"alpha.txt" "beta.bin" "gamma.dat"')
     expect_equal(app.rows(), ["alpha.txt", "beta.bin", "gamma.dat"], "the rows")
     app.type_passwords(PASSWORD[:5], PASSWORD[:5])
+    wait_until(lambda: d.text(app.ctl["verify"]) == PASSWORD[:5], 5, "the five bytes to arrive")
     app.wait_enabled("run", False)
     d.keys("backspace " * 5)
     d.type(PASSWORD)
