@@ -2,7 +2,6 @@
 // Wine: its start-up step runs the window to its end, and F1 in either
 // dialog reaches the help engine through the application's command map.
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,16 +35,6 @@ void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// Steps run one after another from whichever message loop is running, a
-// moment apart so that each one's keys and messages are handled first.
-void RunSteps(std::shared_ptr<std::vector<std::function<void()>>> steps, size_t next = 0) {
-    if (next >= steps->size()) return;
-    RunSoon([steps, next] {
-        (*steps)[next]();
-        RunSteps(steps, next + 1);
-    }, 400);
-}
-
 void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lockvane"); }
 
 class LockvaneAppTest : public ::testing::Test {
@@ -64,6 +53,7 @@ protected:
     }
 
     HWND MainHwnd() const { return app.MainWindow() != nullptr ? app.MainWindow()->GetSafeHwnd() : nullptr; }
+    bool MainShown() const { return MainHwnd() != nullptr && IsWindowVisible(MainHwnd()); }
 
     CLockvaneApp app;
     std::vector<HelpCall> calls;
@@ -71,10 +61,10 @@ protected:
 
 TEST_F(LockvaneAppTest, TheStartUpStepRunsTheMainWindowUntilExitAndGivesUp) {
     HWND shown = nullptr;
-    auto steps = std::make_shared<std::vector<std::function<void()>>>();
-    steps->push_back([&] { shown = IsWindowVisible(MainHwnd()) ? MainHwnd() : nullptr; });
-    steps->push_back([&] { ClickButton(MainHwnd(), IDC_EXIT); });
-    RunSteps(steps);
+    RunSteps({
+        {[&] { return MainShown(); }, [&] { shown = MainHwnd(); }},
+        {[] { return true; }, [&] { ClickButton(MainHwnd(), IDC_EXIT); }},
+    });
 
     EXPECT_EQ(app.InitInstance(), FALSE);
 
@@ -87,19 +77,22 @@ TEST_F(LockvaneAppTest, TheStartUpStepRunsTheMainWindowUntilExitAndGivesUp) {
 
 TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirContexts) {
     HWND mainWindow = nullptr;
-    auto steps = std::make_shared<std::vector<std::function<void()>>>();
-    steps->push_back([&] {
-        mainWindow = MainHwnd();
-        SetForegroundWindow(mainWindow);
-        PressF1();
-    });
     // The About box runs its own loop inside the system-command handler;
     // the steps go on from there.
-    steps->push_back([&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); });
-    steps->push_back([] { PressF1(); });
-    steps->push_back([&] { PostMessageA(GetLastActivePopup(mainWindow), WM_COMMAND, IDOK, 0); });
-    steps->push_back([&] { ClickButton(mainWindow, IDC_EXIT); });
-    RunSteps(steps);
+    const auto aboutBox = [&] { return GetLastActivePopup(mainWindow); };
+    RunSteps({
+        {[&] { return MainShown(); },
+         [&] {
+             mainWindow = MainHwnd();
+             SetForegroundWindow(mainWindow);
+             PressF1();
+         }},
+        {[&] { return calls.size() == 1; }, [&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); }},
+        {[&] { return aboutBox() != mainWindow && IsWindowVisible(aboutBox()); }, [] { PressF1(); }},
+        {[&] { return calls.size() == 2; }, [&] { PostMessageA(aboutBox(), WM_COMMAND, IDOK, 0); }},
+        {[&] { return aboutBox() == mainWindow && IsWindowEnabled(mainWindow); },
+         [&] { ClickButton(mainWindow, IDC_EXIT); }},
+    });
 
     EXPECT_EQ(app.InitInstance(), FALSE);
 

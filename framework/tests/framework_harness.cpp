@@ -102,6 +102,36 @@ void RunSoon(std::function<void()> work, UINT delayMs) {
     PendingWork()[timer] = std::move(work);
 }
 
+namespace {
+
+void PollUntilReady(std::function<bool()> ready, std::function<void()> work, int triesLeft) {
+    if (triesLeft > 0 && !ready()) {
+        RunSoon([ready = std::move(ready), work = std::move(work), triesLeft]() mutable {
+            PollUntilReady(std::move(ready), std::move(work), triesLeft - 1);
+        }, 20);
+        return;
+    }
+    work();
+}
+
+void RunStepsFrom(std::shared_ptr<std::vector<Step>> steps, size_t next) {
+    if (next >= steps->size()) return;
+    RunWhen((*steps)[next].ready, [steps, next] {
+        (*steps)[next].work();
+        RunStepsFrom(steps, next + 1);
+    });
+}
+
+}  // namespace
+
+void RunWhen(std::function<bool()> ready, std::function<void()> work) {
+    PollUntilReady(std::move(ready), std::move(work), 500);
+}
+
+void RunSteps(std::vector<Step> steps) {
+    RunStepsFrom(std::make_shared<std::vector<Step>>(std::move(steps)), 0);
+}
+
 void PostToDialog(ScriptedDialog& dialog, std::function<void()> work) {
     auto* posted = new std::function<void()>(std::move(work));
     PostMessageA(dialog.GetSafeHwnd(), kRunPosted, 0, reinterpret_cast<LPARAM>(posted));

@@ -45,6 +45,19 @@ protected:
 // after `delayMs`; several may wait at once.
 void RunSoon(std::function<void()> work, UINT delayMs = 10);
 
+// Runs `work` from the message loop as soon as `ready` holds, looking every
+// 20 ms for at most ten seconds; then it runs anyway, so that a test that
+// waits for something that never happens fails instead of hanging.
+void RunWhen(std::function<bool()> ready, std::function<void()> work);
+
+// Steps run one after another from whichever message loop is running, each
+// once its condition holds.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> work;
+};
+void RunSteps(std::vector<Step> steps);
+
 // Runs `work` once the dialog's modal loop turns: posted to the window from
 // its initialisation, so it runs after the window is shown.
 void PostToDialog(ScriptedDialog& dialog, std::function<void()> work);

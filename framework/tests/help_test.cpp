@@ -18,7 +18,12 @@ struct HelpCall {
     std::string file;
     UINT command = 0;
     ULONG_PTR context = 0;
+    bool modifierHeld = false;  // Shift, Ctrl or Alt down when help started
 };
+
+bool AnyModifierHeld() {
+    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+}
 
 // Keys pressed as the user would, through the system's input queue, so that
 // the dialog manager and GetKeyState see them as real.
@@ -42,22 +47,22 @@ class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
-            calls.push_back(HelpCall{window, file, command, context});
+            calls.push_back(HelpCall{window, file, command, context, AnyModifierHeld()});
             return engineSucceeds ? TRUE : FALSE;
         });
     }
     void TearDown() override { DrainQueue(); }
 
     // Runs the main dialog; `script` runs once it is shown and focused, and
-    // the dialog ends a moment after the script's keys have been handled.
-    void RunMain(std::function<void(ScriptedDialog&)> script) {
+    // the dialog ends once the help engine has been called `expectedCalls` times.
+    void RunMain(size_t expectedCalls, std::function<void(ScriptedDialog&)> script) {
         ScriptedDialog main(IDD_TEST_MAIN);
         app.SetMainWindow(&main);
         main.onInit = [&](ScriptedDialog& d) {
             PostToDialog(d, [&] {
                 SetForegroundWindow(d.GetSafeHwnd());
                 script(d);
-                RunSoon([&d] { d.EndDialog(IDOK); }, 500);
+                RunWhen([&] { return calls.size() >= expectedCalls; }, [&d] { d.EndDialog(IDOK); });
             });
             return TRUE;
         };
@@ -78,7 +83,7 @@ protected:
 
 TEST_F(HelpTest, F1InTheMainWindowStartsHelpWithItsContext) {
     HWND mainWindow = nullptr;
-    RunMain([&](ScriptedDialog& d) {
+    RunMain(1, [&](ScriptedDialog& d) {
         mainWindow = d.GetSafeHwnd();
         SetFocus(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT));
         PressKeys({}, VK_F1);
@@ -93,13 +98,13 @@ TEST_F(HelpTest, F1InTheMainWindowStartsHelpWithItsContext) {
 
 TEST_F(HelpTest, F1InABoxOverTheMainWindowUsesTheBoxsContext) {
     HWND mainWindow = nullptr;
-    RunMain([&](ScriptedDialog& d) {
+    RunMain(1, [&](ScriptedDialog& d) {
         mainWindow = d.GetSafeHwnd();
         ScriptedDialog box(IDD_TEST_BOX);
         box.onInit = [&](ScriptedDialog& b) {
-            PostToDialog(b, [&b] {
+            PostToDialog(b, [&] {
                 PressKeys({}, VK_F1);
-                RunSoon([&b] { b.EndDialog(IDOK); }, 500);
+                RunWhen([&] { return !calls.empty(); }, [&b] { b.EndDialog(IDOK); });
             });
             return TRUE;
         };
@@ -125,14 +130,16 @@ const ModifierCase kModifiers[] = {
 class HelpModifierTest : public HelpTest, public ::testing::WithParamInterface<ModifierCase> {};
 
 TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
-    RunMain([](ScriptedDialog& d) {
+    RunMain(1, [](ScriptedDialog& d) {
         SetFocus(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT));
+        // The plain F1 behind it proves the keys arrived; input is handled in
+        // order, so once it has reached the engine the first has been handled.
         PressKeys({GetParam().key}, VK_F1);
-        // A plain F1 afterwards proves the keys arrived at all.
-        RunSoon([] { PressKeys({}, VK_F1); }, 200);
+        PressKeys({}, VK_F1);
     });
 
-    ASSERT_EQ(calls.size(), 1u) << "only the plain F1";
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].modifierHeld) << "only the plain F1 starts help";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, HelpModifierTest, ::testing::ValuesIn(kModifiers),
@@ -141,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Modifiers, HelpModifierTest, ::testing::ValuesIn(kModif
 TEST_F(HelpTest, AFailingHelpEngineIsReported) {
     engineSucceeds = false;
     MessageBoxSeen seen;
-    RunMain([&](ScriptedDialog&) {
+    RunMain(1, [&](ScriptedDialog&) {
         AnswerNextMessageBox(seen);
         PressKeys({}, VK_F1);
     });
