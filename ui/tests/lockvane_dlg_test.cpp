@@ -466,9 +466,21 @@ std::function<void(HWND)> ChooseInOpenDialog(std::string typed) {
     };
 }
 
+constexpr int kLongNames = 20;
+
+std::string LongName(int i) { return "a-rather-long-file-name-" + std::to_string(i) + ".txt"; }
+
+// Twenty existing files whose folder and names need more than the 260
+// characters of the result buffer.
+std::string TooLongSelection() {
+    std::string typed;
+    for (int i = 0; i < kLongNames; ++i) typed += "\"" + LongName(i) + "\" ";
+    return typed;
+}
+
 struct AddFilesCase {
     const char* name;
-    const char* typed;  // empty: Cancel
+    const char* typed;  // empty: Cancel; null: a selection too long for the buffer
     std::vector<std::string> rows;
 };
 
@@ -476,6 +488,7 @@ const AddFilesCase kAddFilesCases[] = {
     {"ThreeFilesOfOneFolder", "\"a.txt\" \"b.txt\" \"c.txt\"", {"a.txt", "b.txt", "c.txt"}},
     {"OneFile", "b.txt", {"b.txt"}},
     {"Cancel", "", {}},
+    {"SelectionTooLongForTheBuffer", nullptr, {}},
 };
 
 class AddFilesTest : public MainWindowTest, public ::testing::WithParamInterface<AddFilesCase> {};
@@ -486,10 +499,11 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
     const AddFilesCase& c = GetParam();
     TempFolder folder;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) folder.Write(name, name);
+    for (int i = 0; i < kLongNames; ++i) folder.Write(LongName(i), "long");
     char previousFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryA(MAX_PATH, previousFolder);
     ::SetCurrentDirectoryA(folder.Path().c_str());
-    BoxWatcher open("Open", ChooseInOpenDialog(c.typed));
+    BoxWatcher open("Open", ChooseInOpenDialog(c.typed != nullptr ? c.typed : TooLongSelection()));
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
         Click(dialog, IDC_ADD_FILES);
