@@ -83,15 +83,14 @@ INT_PTR CDialog::DoModal() {
     const auto* dialogTemplate = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
     if (dialogTemplate == nullptr) return -1;
 
-    ended_ = false;
-    endCode_ = -1;
+    endCode_.reset();
     postedQuit_ = false;
     const HWND owner = ChooseOwner();
     const bool disabledOwner = owner != nullptr && IsWindowEnabled(owner);
     if (disabledOwner) EnableWindow(owner, FALSE);
 
     CreateDialogIndirectParamA(instance, dialogTemplate, owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
-    if (hwnd_ != nullptr && !ended_ && !IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
+    if (hwnd_ != nullptr && !endCode_ && !IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
     RunModalLoop();
 
     // The owner is enabled before this window goes, so that activation
@@ -101,12 +100,12 @@ INT_PTR CDialog::DoModal() {
         ShowWindow(hwnd_, SW_HIDE);
         DestroyWindow(hwnd_);
     }
-    return ended_ ? endCode_ : -1;
+    return endCode_.value_or(-1);
 }
 
 void CDialog::RunModalLoop() {
     MSG message;
-    while (!ended_) {
+    while (!endCode_) {
         // Only the main window's destruction posts a quit message; any other
         // dialog destroyed from inside ends its run here.
         if (hwnd_ == nullptr && !postedQuit_) return;
@@ -124,10 +123,7 @@ void CDialog::RunModalLoop() {
     }
 }
 
-void CDialog::EndDialog(INT_PTR result) {
-    endCode_ = result;
-    ended_ = true;
-}
+void CDialog::EndDialog(INT_PTR result) { endCode_ = result; }
 
 BOOL CDialog::OnInitDialog() { return TRUE; }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace lockvane {
 
 class CDialog {
@@ -31,7 +33,8 @@ public:
 
 protected:
     // After creation, before the window is shown; TRUE lets the dialog manager
-    // set the focus. The base does nothing and returns TRUE.
+    // set the focus. The base does nothing and returns TRUE. Runs guarded; a
+    // window still at its creation corner afterwards is centred.
     virtual BOOL OnInitDialog();
     // Moves data between controls and members; the base does nothing.
     virtual void DoDataExchange();
@@ -62,9 +65,8 @@ private:
     UINT templateId_;
     HWND parent_ = nullptr;  // not owned
     HWND hwnd_ = nullptr;    // owned while it exists
-    INT_PTR endCode_ = -1;
-    bool ended_ = false;
-    bool postedQuit_ = false;
+    std::optional<INT_PTR> endCode_;  // set by EndDialog: the modal loop stops
+    bool postedQuit_ = false;         // this window's end posted the quit message
 };
 
 }  // namespace lockvane

@@ -30,9 +30,10 @@ public:
     void Startup(HINSTANCE instance);
     // The per-instance start-up step; FALSE ends the process without a message loop.
     virtual BOOL InitInstance();
-    // The framework's own message loop, only run when InitInstance returned TRUE.
+    // The framework's own message loop, only run when InitInstance returned
+    // TRUE; runs ExitInstance and gives the quit message's code.
     virtual int Run();
-    // The shutdown step; writes nothing; its result is the exit status.
+    // The shutdown step; the base writes nothing (no profile, no recent files).
     virtual int ExitInstance();
 
     // The application's command map: true when it handled the command.
@@ -40,7 +41,8 @@ public:
     // The Help command: help context of the focused dialog, WinHelpA, failure box.
     void OnHelp();
 
-    // Switches on the 3-D control look; does nothing from Windows 4.0 on.
+    // Switches on the 3-D control look: from Windows 4.0 on the system's own
+    // (TRUE); before it, CTL3D is not shipped, so nothing happens (FALSE).
     BOOL Enable3dControls();
 
     // The module handle that resources are loaded from.
@@ -70,7 +72,8 @@ private:
 const char* CurrentAppName();
 HINSTANCE CurrentInstance();
 
-// What WinMain does: start-up, InitInstance, the loop when asked for, shutdown.
+// What WinMain does: start-up, InitInstance, the loop when asked for,
+// shutdown. A start-up step that gives up ends the process with status 0.
 int RunApplication(HINSTANCE instance);
 
 }  // namespace lockvane
