@@ -14,7 +14,6 @@
 #include "settings/settings_key.h"
 #include "ui/about_dlg.h"
 #include "ui/message_box_prompt.h"
-#include "ui/minimized_icon.h"
 #include "ui/res/maker.h"
 #include "ui/res/resource.h"
 #include "ui/rules/window_rules.h"

@@ -1,6 +1,6 @@
 // The main window's rules that need no window: what a row shows, which paths
-// a file-open result holds, which buttons are enabled, and which row is
-// selected after a removal. The window feeds them what its controls report.
+// a file-open result holds, which buttons are enabled, which row is
+// selected after a removal, and where the minimized window draws its icon. The window feeds them what its controls report.
 #pragma once
 
 #include <cstddef>
@@ -53,5 +53,13 @@ ButtonStates EnabledButtons(std::size_t rowCount, const std::string& password,
 // `rowsLeft` rows remain: the one that took its place, else the new last row,
 // else -1 (none).
 int SelectionAfterRemove(int rowsLeft, int removedPosition);
+
+// Offset of the icon along one axis, centred in the minimized window's client
+// area. Signed division truncates toward zero, so an area narrower than the
+// icon by two pixels gives 0 and by four gives -1; the system's own metrics
+// are passed in as they are.
+constexpr int MinimizedIconOffset(int clientExtent, int iconExtent) {
+    return (clientExtent - iconExtent + 1) / 2;
+}
 
 }  // namespace lockvane
