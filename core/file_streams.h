@@ -62,7 +62,9 @@ public:
     virtual bool Flush(bool toDisk);
     // The length of the file as the system sees it, after a Flush.
     bool SizeOnDisk(std::uint64_t& size) const;
-    bool Close();
+    // False when the system reports, as it closes the file, that bytes
+    // handed to it earlier were lost; the file is closed all the same.
+    virtual bool Close();
 
 protected:
     // Lets a stream that stands for a failing device mark itself failed.

@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BatchRunFullDisk,
 // then reports an error; or the system refuses a deletion.
 class FaultyFileAccess : public FileAccess {
 public:
-    enum class OutputFault { kNone, kWriteFails, kFlushFails, kBytesLostSilently };
+    enum class OutputFault { kNone, kWriteFails, kFlushFails, kCloseFails, kBytesLostSilently };
 
     std::string faultyPath;  // input or output path the fault concerns
     OutputFault outputFault = OutputFault::kNone;
@@ -459,7 +459,7 @@ private:
             : OutputFile(path), owner_(owner), fault_(fault), left_(owner.bytesBeforeFault) {}
         bool Write(const unsigned char* data, std::size_t size) override {
             if (fault_ == OutputFault::kNone || fault_ == OutputFault::kFlushFails ||
-                size <= left_) {
+                fault_ == OutputFault::kCloseFails || size <= left_) {
                 left_ -= std::min(left_, size);
                 return OutputFile::Write(data, size);
             }
@@ -479,6 +479,12 @@ private:
                 return false;
             }
             return flushed;
+        }
+        // As a real close that fails: the file is closed, and the bytes the
+        // system still held for it may be gone.
+        bool Close() override {
+            const bool closed = OutputFile::Close();
+            return fault_ != OutputFault::kCloseFails && closed;
         }
 
     private:
@@ -500,6 +506,7 @@ const FaultCase kFaults[] = {
     {"WriteFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 1000},
     {"WriteFailsInALaterBlock", FaultyFileAccess::OutputFault::kWriteFails, false, kBlock + 7},
     {"FlushFails", FaultyFileAccess::OutputFault::kFlushFails, false, 0},
+    {"CloseFails", FaultyFileAccess::OutputFault::kCloseFails, false, 0},
     {"BytesLostWithoutAnError", FaultyFileAccess::OutputFault::kBytesLostSilently, false,
      kBlock + 7},
     {"FirstReadFails", FaultyFileAccess::OutputFault::kNone, true, 0},
