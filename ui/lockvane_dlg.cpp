@@ -183,6 +183,8 @@ void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
 void CLockvaneDlg::OnDestroy() { SaveSettings(); }
 
 void CLockvaneDlg::AppendFile(const std::string& path) {
+    // An initialisation cut short by a failure left no list: no row either.
+    if (files_ == nullptr) return;
     const std::string name = DisplayName(path, IsAnsiLeadByte);
     const LRESULT row =
         ::SendMessageA(fileList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
@@ -198,7 +200,7 @@ void CLockvaneDlg::AppendFile(const std::string& path) {
 }
 
 void CLockvaneDlg::RemoveFileAt(std::size_t position) {
-    if (position >= files_->size()) return;
+    if (files_ == nullptr || position >= files_->size()) return;
     ::SendMessageA(fileList_, LB_DELETESTRING, position, 0);
     files_->erase(files_->begin() + static_cast<std::ptrdiff_t>(position));
 }
@@ -257,6 +259,7 @@ void CLockvaneDlg::OnRemoveFile() {
 }
 
 void CLockvaneDlg::OnRun() {
+    if (files_ == nullptr) return;  // no list to run over, as for an empty one
     const CSecretText password(Window(), IDC_PASSWORD);
     const CSecretText verification(Window(), IDC_VERIFY);
     RunOptions options;

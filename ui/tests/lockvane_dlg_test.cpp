@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,83 @@ TEST_P(OverwriteTest, AnExistingOutputIsReplacedOnlyAfterYes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, OverwriteTest, ::testing::ValuesIn(kOverwriteCases),
                          CaseName<OverwriteCase>);
+
+// A run that its entry checks end at once leaves the buttons as they were: a
+// Remove file left enabled by a selection taken away unnoticed stays enabled.
+// A run carried out re-evaluates them at its end.
+struct EntryCheckCase {
+    const char* name;
+    const char* verify;
+    bool carriedOut;
+};
+
+const EntryCheckCase kEntryCheckCases[] = {
+    {"DifferingTextsEndItAtOnce", "secret2", false},
+    {"SameTextsRunIt", "secret1", true},
+};
+
+class EntryCheckTest : public MainWindowTest, public ::testing::WithParamInterface<EntryCheckCase> {};
+
+TEST_P(EntryCheckTest, OnlyARunCarriedOutUpdatesTheButtons) {
+    const EntryCheckCase& c = GetParam();
+    TempFolder folder;
+    const std::string missing = folder.File("missing.txt");
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Drop(dialog, {missing});
+        TypePasswords(dialog, "secret1", c.verify);
+        ClickRow(dialog, 0);
+        ::SendDlgItemMessageA(dialog, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        ASSERT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        // What a click on Run sends, whatever state the button shows.
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_RUN)));
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre("missing.txt"));
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_REMOVE_FILE), !c.carriedOut);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(errors.Boxes().size(), c.carriedOut ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EntryCheckTest, ::testing::ValuesIn(kEntryCheckCases),
+                         CaseName<EntryCheckCase>);
+
+// An initialisation that an allocation failure cuts short at its start: the
+// framework says so and the window opens without its file list. What the
+// user does next must neither crash nor let a row part from its entry.
+class ShortInitialisationDlg final : public CLockvaneDlg {
+protected:
+    BOOL OnInitDialog() override { throw std::bad_alloc(); }
+};
+
+class ShortInitialisationTest : public SettingsKeyTest {
+protected:
+    void SetUp() override {
+        SettingsKeyTest::SetUp();
+        app_.Startup(::GetModuleHandleA(nullptr));
+        app_.SetMainWindow(&dialog_);
+    }
+
+    CWinApp app_;
+    ShortInitialisationDlg dialog_;
+};
+
+TEST_F(ShortInitialisationTest, TheOpenWindowTakesNoFilesAndStillCloses) {
+    BoxWatcher outOfMemory(app_.AppName(), BoxWatcher::Press(IDOK));
+    TempFolder folder;
+    const std::string plain = folder.Write("plain.txt", "contents");
+    INT_PTR code = RunScripted(dialog_, kMainCaption, [&](HWND dialog) {
+        Drop(dialog, {plain});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        TypePasswords(dialog, "secret1", "secret1");
+        ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_RUN)));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(code, IDCANCEL);
+    EXPECT_THAT(Texts(outOfMemory.Boxes()), ElementsAre("Out of memory."));
+    EXPECT_FALSE(TempFolder::Read(plain + ".lkv").has_value());
+}
 
 // ---------------------------------------------------------------------------
 // System menu, About box, minimized window
