@@ -264,6 +264,30 @@ TEST_F(BatchRun, OutputThatCannotBeOpenedIsReportedAndTheNextFileIsDone) {
     EXPECT_THAT(remaining, ElementsAre(blocked));
 }
 
+TEST_F(BatchRun, FileNamedOnlyTheSuffixGetsTheOutputErrorForItsFolder) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(10);
+    const std::string path = Add(".lkv", plain);
+    const std::string folderWithSeparator = path.substr(0, path.size() - 4);
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(OutputError(folderWithSeparator))));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(remaining, files);
+}
+
+TEST_F(BatchRun, SuffixedFileThatWasNeverEncryptedIsDecryptedAndComesBack) {
+    const Bytes plain = PatternBytes(1000);
+    const std::string path = Add("notes.lkv", plain);
+    const std::string stripped = folder.Path("notes");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_EQ(ReadFile(stripped), ExpectedTransform(plain, kPassword));
+
+    files = {stripped};
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_THAT(prompt.calls, IsEmpty());
+}
+
 TEST_F(BatchRun, AnsweringNoLeavesEverythingAsItWas) {
     options = {true, true};
     const Bytes plain = PatternBytes(100);
