@@ -45,6 +45,25 @@ TEST_F(SettingsStoreTest, ExistingKeyIsOpenedWithItsValues) {
     EXPECT_EQ(store.keysClosed, 1);
 }
 
+// Creating asks for more rights than opening does: a key that exists is only
+// opened, so a user allowed to read and write it but not more still can.
+TEST_F(SettingsStoreTest, CreatedOnlyWhenItCannotBeOpened) {
+    ObservedRegistry store;
+    {
+        CSettingsKey key(kSettingsKeyName, store);
+        EXPECT_TRUE(key.IsOpen());
+    }
+    EXPECT_EQ(store.openCalls, 1);
+    EXPECT_EQ(store.createCalls, 1);
+    {
+        CSettingsKey key(kSettingsKeyName, store);
+        EXPECT_TRUE(key.IsOpen());
+    }
+    EXPECT_EQ(store.openCalls, 2);
+    EXPECT_EQ(store.createCalls, 1);
+    EXPECT_EQ(store.keysClosed, 2);
+}
+
 TEST(SettingsKeyRefusedTest, NothingIsReadOrWrittenAndDefaultsApply) {
     RefusingRegistry store;
     CSettingsKey key(kSettingsKeyName, store);

@@ -52,12 +52,14 @@ void StoreValue(const char* valueName, std::uint32_t type, const std::vector<std
 }
 
 bool ObservedRegistry::OpenKey(const char* subkeyName, RegistryKeyHandle& handle) {
+    ++openCalls;
     const bool opened = DefaultRegistryBackend().OpenKey(subkeyName, handle);
     keysOpened += opened ? 1 : 0;
     return opened;
 }
 
 bool ObservedRegistry::CreateKey(const char* subkeyName, RegistryKeyHandle& handle) {
+    ++createCalls;
     const bool created = DefaultRegistryBackend().CreateKey(subkeyName, handle);
     keysOpened += created ? 1 : 0;
     return created;

@@ -43,6 +43,8 @@ public:
                   const std::uint8_t* bytes, std::uint32_t length) override;
     void CloseKey(RegistryKeyHandle handle) override;
 
+    int openCalls = 0;    // successful or not
+    int createCalls = 0;  // successful or not
     int keysOpened = 0;
     int keysClosed = 0;
     int callsOnKey = 0;  // queries and writes
