@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -526,6 +527,60 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
 
 INSTANTIATE_TEST_SUITE_P(Choices, AddFilesTest, ::testing::ValuesIn(kAddFilesCases),
                          CaseName<AddFilesCase>);
+
+// What the open dialog shows as Add files sets it up, read from its controls.
+struct OpenDialogSeen {
+    std::string fileName;
+    std::vector<std::string> fileTypes;
+    bool readOnlyBoxShown = true;
+};
+
+OpenDialogSeen ReadOpenDialog(HWND box) {
+    constexpr int kReadOnlyBox = 0x410;   // chx1
+    constexpr int kFileTypeList = 0x470;  // cmb1
+    constexpr int kFileNameField = 0x47C; // cmb13
+    OpenDialogSeen seen;
+    seen.fileName = ControlText(::GetDlgItem(box, kFileNameField));
+    HWND types = ::GetDlgItem(box, kFileTypeList);
+    const LRESULT count = ::SendMessageA(types, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const auto index = static_cast<WPARAM>(i);
+        std::string text(static_cast<std::size_t>(::SendMessageA(types, CB_GETLBTEXTLEN, index, 0)) + 1, '\0');
+        const LRESULT copied = ::SendMessageA(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+        seen.fileTypes.push_back(text);
+    }
+    seen.readOnlyBoxShown = ::IsWindowVisible(::GetDlgItem(box, kReadOnlyBox)) != FALSE;
+    return seen;
+}
+
+TEST_F(MainWindowTest, AddFilesOpensTheDialogOnAllFilesWithTheWildcardAsItsName) {
+    std::mutex mutex;
+    std::optional<OpenDialogSeen> seen;
+    BoxWatcher open("Open", [&](HWND box) {
+        OpenDialogSeen read = ReadOpenDialog(box);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen = std::move(read);
+        }
+        ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    HWND main = nullptr;
+    Run([&](HWND dialog) {
+        main = dialog;
+        Click(dialog, IDC_ADD_FILES);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    std::vector<BoxWatcher::Seen> boxes = open.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, main);
+    EXPECT_FALSE(boxes[0].ownerEnabled);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->fileName, "*.*");
+    EXPECT_THAT(seen->fileTypes, ElementsAre("All files"));
+    EXPECT_FALSE(seen->readOnlyBoxShown);
+}
 
 // ---------------------------------------------------------------------------
 // Run
