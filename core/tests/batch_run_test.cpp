@@ -445,6 +445,7 @@ public:
     std::size_t bytesBeforeFault = 0;
     std::set<std::string> undeletable;
     std::vector<bool> flushesToDisk;  // of every output, in order
+    std::vector<std::string> events;  // flushes and removals, in order
 
     std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
         if (inputFails && path == faultyPath) {
@@ -457,6 +458,7 @@ public:
             path, *this, path == faultyPath ? outputFault : OutputFault::kNone);
     }
     bool RemoveFile(const std::string& path) override {
+        events.push_back("remove " + path);
         return undeletable.count(path) == 0 && FileAccess::RemoveFile(path);
     }
 
@@ -497,6 +499,7 @@ private:
         }
         bool Flush(bool toDisk) override {
             owner_.flushesToDisk.push_back(toDisk);
+            owner_.events.push_back(toDisk ? "flush to disk" : "flush");
             const bool flushed = OutputFile::Flush(toDisk);
             if (fault_ == OutputFault::kFlushFails) {
                 MarkFailed();
@@ -631,6 +634,7 @@ TEST_F(BatchRun, OutputReachesTheDiskBeforeItsSourceIsDeleted) {
     options.deleteSourceFiles = true;
     RunFiles(access);
     EXPECT_THAT(access.flushesToDisk, ElementsAre(false, true));
+    EXPECT_THAT(access.events, ElementsAre("flush", "flush to disk", "remove " + files[0]));
 }
 
 // --- A source that cannot be deleted ----------------------------------------
