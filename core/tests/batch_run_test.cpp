@@ -182,6 +182,57 @@ TEST_P(BatchRunRefusedPassword, OneErrorAndNoFileTouched) {
 INSTANTIATE_TEST_SUITE_P(Passwords, BatchRunRefusedPassword, ::testing::ValuesIn(kRefusedPasswords),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// One log of all that a run does on the window's side, so that the order of
+// its steps shows.
+class OrderLog : public UserPrompt, public BusyIndicator {
+public:
+    void ShowError(const std::string& text, const std::string&) override {
+        events.push_back("ShowError " + text);
+    }
+    bool AskYesNo(const std::string& text, const std::string&) override {
+        events.push_back("AskYesNo " + text);
+        return true;
+    }
+    void Show() override { events.push_back("Show"); }
+    void Hide() override { events.push_back("Hide"); }
+
+    BatchResult Run(const PendingFileList& files, const std::string& password) {
+        return RunBatch(
+            files, password, password, RunOptions{false, false}, *this, *this,
+            [this](std::size_t position) {
+                events.push_back("RemoveFileAt " + std::to_string(position));
+            },
+            [this] { events.push_back("UpdateButtons"); });
+    }
+
+    std::vector<std::string> events;
+};
+
+TEST(BatchRunOrder, RefusedPasswordIsReportedWhileTheCursorIsShown) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path("a.txt");
+    WriteFile(path, PatternBytes(10));
+    for (const RefusedPasswordCase& refused : kRefusedPasswords) {
+        OrderLog log;
+        log.Run({path}, refused.password);
+        EXPECT_THAT(log.events,
+                    ElementsAre("Show", std::string("ShowError ") + refused.message, "Hide"))
+            << refused.name;
+    }
+}
+
+TEST(BatchRunOrder, ErrorsWhileBusyThenRemovalsThenHideThenUpdateButtons) {
+    testing::TempFolder folder;
+    const PendingFileList files = {folder.Path("a"), folder.Path("missing"), folder.Path("c")};
+    WriteFile(files[0], PatternBytes(10));
+    WriteFile(files[2], PatternBytes(10));
+    OrderLog log;
+    EXPECT_THAT(log.Run(files, kPassword).processed, ElementsAre(0u, 2u));
+    EXPECT_THAT(log.events,
+                ElementsAre("Show", "ShowError " + InputError(files[1]), "RemoveFileAt 0",
+                            "RemoveFileAt 1", "Hide", "UpdateButtons"));
+}
+
 TEST_F(BatchRun, PasswordShorterThanSixBytesIsUsed) {
     const Bytes plain = PatternBytes(100);
     const std::string path = Add("a.txt", plain);
