@@ -28,6 +28,8 @@ def main():
     parser.add_argument("--driver", type=Path, required=True)
     parser.add_argument("--program", type=Path, required=True)
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--budget", type=int, default=180,
+                        help="seconds the whole scenario may take, its ending aside")
     args = parser.parse_args()
     args.work, args.driver = args.work.resolve(), args.driver.resolve()
 
@@ -42,7 +44,7 @@ def main():
 
         outcome, message = 0, "passed"
         try:
-            with WineSession(args.work, args.scenario, args.driver, log) as session:
+            with WineSession(args.work, args.scenario, args.driver, log, args.budget) as session:
                 SCENARIOS[args.scenario](session, args.program.resolve())
                 for shot in session.screenshots.glob("*.png"):
                     shutil.copy(shot, args.work / shot.name)

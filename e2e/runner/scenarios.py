@@ -106,6 +106,8 @@ CONTROLS = dict(list=1001, add=1002, remove=1003, ask=1004, password=1005, verif
                 run=1007, exit=1008, delete=1009, web=1010)
 SETTINGS_KEY = "Software\\Lockvane"
 PASSWORD = "k9#Tz!"  # six bytes, not the same backwards
+PALINDROME_REFUSAL = ("The password reads the same backwards, so it would leave the files unchanged.\n"
+                      "Please choose another password.")
 
 
 class Lockvane:
@@ -214,6 +216,9 @@ def first_start(session, program):
     app.wait_focus("add")
     app.wait_enabled("run", False)
     app.wait_enabled("remove", False)
+    # The controls are found by their ids; these are the buttons a person sees.
+    expect_equal([d.text(app.ctl[name]) for name in ("add", "run", "remove")],
+                 ["&Add files...", "R&un", "&Remove file"], "the captions of the buttons")
     expect_equal(app.rows(), [], "the list at start")
     expect_equal((d.checked(app.ctl["ask"]), d.checked(app.ctl["delete"])), (1, 0), "the options")
     # Tab order is the controls' order; the disabled buttons and the texts
@@ -453,9 +458,7 @@ def palindrome_password_refused(session, program):
     app.wait_enabled("run", True)
     d.click(app.ctl["run"])
     box = wait_box(d, app.hwnd)
-    session.log(f"the refusal says {box.text!r}")
-    expect_equal(box.caption, "Error", "the refusal's caption")
-    expect(box.text.strip(), "the refusal has no text")
+    expect_equal((box.caption, box.text), ("Error", PALINDROME_REFUSAL), "the refusal")
     box.press(IDOK, how="click")
     app.no_box()
     expect_equal(app.rows(), ["plain.txt", "other.bin"], "the list after the refusal")

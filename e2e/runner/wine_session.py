@@ -88,8 +88,13 @@ def boot_template(work: Path, log) -> Path:
 
 
 class WineSession:
-    def __init__(self, work: Path, name: str, driver_exe: Path, log):
+    def __init__(self, work: Path, name: str, driver_exe: Path, log, budget: int):
         self.work = work
+        # The whole session, waits for the template's lock and boot included,
+        # ends within this many seconds; kept below ctest's timeout, so that a
+        # session that overruns still ends itself, stops what it started and
+        # leaves its log, rather than being killed from outside.
+        self.budget = budget
         self.root = work / name
         self.files = self.root / "files"
         self.prefix = self.root / "prefix"
@@ -104,6 +109,8 @@ class WineSession:
     # Setting up.
 
     def __enter__(self):
+        signal.signal(signal.SIGALRM, self._overran)
+        signal.alarm(self.budget)
         try:
             self._set_up()
         except BaseException:
@@ -113,6 +120,9 @@ class WineSession:
 
     def __exit__(self, *exc):
         self.close()
+
+    def _overran(self, *_):
+        raise ScenarioFailure(f"the scenario did not end within {self.budget} s")
 
     def _set_up(self):
         template = boot_template(self.work, self.log)
@@ -206,6 +216,7 @@ class WineSession:
     # still carries this prefix, then the display; a scenario leaves nothing.
 
     def close(self):
+        signal.alarm(0)  # the ending itself is bounded step by step
         if self.driver:
             self.driver.quit()
         if self.prefix.exists():
@@ -242,7 +253,12 @@ class WineSession:
                 os.killpg(process.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-            process.wait(STOP_TIMEOUT)
+            try:
+                process.wait(STOP_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                # Going on matters more: the other processes, the Wine server
+                # and the display are still to be stopped.
+                self.log(f"process {process.pid} outlived SIGKILL")
 
     def _prefix_processes(self):
         """Host processes started for this session's prefix, found by the
