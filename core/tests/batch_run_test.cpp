@@ -354,6 +354,16 @@ TEST_F(BatchRun, AnsweringNoLeavesEverythingAsItWas) {
     EXPECT_EQ(updates, 1);
 }
 
+TEST_F(BatchRun, MissingInputIsReportedBeforeAnyQuestionAboutItsOutput) {
+    options = {true, true};
+    const std::string path = AddMissing("a.txt");
+    const Bytes existing = PatternBytes(7, 2);
+    WriteFile(path + ".lkv", existing);
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(path))));
+    EXPECT_EQ(ReadFile(path + ".lkv"), existing);
+}
+
 TEST_F(BatchRun, AnsweringYesOverwrites) {
     options = {true, false};
     const Bytes plain = PatternBytes(100);
