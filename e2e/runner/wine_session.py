@@ -183,10 +183,12 @@ class WineSession:
         return process
 
     def start_driver(self) -> Driver:
+        log_file = open(self.root / "driver.log", "ab")
         process = subprocess.Popen(
             ["wine", str(self.driver_exe)], env=self.env(), cwd=self.files,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-            stderr=open(self.root / "driver.log", "ab"), start_new_session=True)
+            stderr=log_file, start_new_session=True)
+        log_file.close()
         self.started.append(process)
         self.driver = Driver(process, self.log)
 
