@@ -62,8 +62,9 @@ public:
     virtual bool Flush(bool toDisk);
     // The length of the file as the system sees it, after a Flush.
     bool SizeOnDisk(std::uint64_t& size) const;
-    // False when the system reports, as it closes the file, that bytes
-    // handed to it earlier were lost; the file is closed all the same.
+    // False after a failed write or flush, or when the system reports as it
+    // closes the file that bytes handed to it were lost; the file is closed
+    // all the same.
     virtual bool Close();
 
 protected:
