@@ -15,8 +15,6 @@ namespace {
 
 CWinApp* currentApp = nullptr;  // not owned: the global instance owns itself
 
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
 // The program file's full path, however long it is.
 std::string ModulePath(HINSTANCE instance) {
     std::vector<char> buffer(MAX_PATH);
@@ -115,5 +113,7 @@ int RunApplication(HINSTANCE instance) {
     app->ExitInstance();
     return 0;
 }
+
+bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 }  // namespace lockvane

@@ -38,22 +38,6 @@ constexpr UINT_PTR kShellExecuteLastError = 32;
 
 constexpr std::size_t kMenuTextChars = 256;
 
-bool IsAnsiLeadByte(unsigned char byte) { return ::IsDBCSLeadByte(byte) != FALSE; }
-
-// A selection of several files in the Explorer form (a zero right before the
-// first name) ends with an empty name. Some dialogs cut a selection that does
-// not fit the buffer short and still report success; such a list runs to the
-// buffer's end, and what it holds is not what the user chose.
-bool IsCutOffSelection(const std::vector<char>& result, std::size_t fileOffset) {
-    if (fileOffset == 0 || fileOffset > result.size() || result[fileOffset - 1] != '\0') {
-        return false;  // one full path
-    }
-    for (std::size_t i = fileOffset; i + 1 < result.size(); ++i) {
-        if (result[i] == '\0' && result[i + 1] == '\0') return false;
-    }
-    return true;
-}
-
 class WaitCursorIndicator final : public BusyIndicator {
 public:
     void Show() override { cursor_.Show(); }
@@ -236,13 +220,13 @@ void CLockvaneDlg::OnAddFiles() {
     dialog.SetFilter(kAddFilesFilter);
     if (dialog.DoModal() != IDOK) return;
 
-    const std::vector<char>& result = dialog.FileNameBuffer();
+    const std::vector<char>& buffer = dialog.FileNameBuffer();
+    const std::string result(buffer.begin(), buffer.end());
     const OpenFileForm form = dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
     // Nothing is appended for a selection too large for the buffer.
     if (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset)) return;
     for (const std::string& path :
-         PathsFromOpenFileResult(std::string(result.begin(), result.end()),
-                                 dialog.m_ofn.nFileOffset, form, IsAnsiLeadByte)) {
+         PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form, IsAnsiLeadByte)) {
         AppendFile(path);
     }
     // The buttons follow at the next paint or the next event that updates them.

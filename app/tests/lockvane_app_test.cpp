@@ -16,21 +16,6 @@
 namespace lockvane::testing {
 namespace {
 
-struct HelpCall {
-    HWND window = nullptr;
-    std::string file;
-    UINT command = 0;
-    ULONG_PTR context = 0;
-};
-
-void PressF1() {
-    INPUT keys[2]{};
-    keys[0].type = keys[1].type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
-}
-
 void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
@@ -85,10 +70,10 @@ TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirCont
          [&] {
              mainWindow = MainHwnd();
              SetForegroundWindow(mainWindow);
-             PressF1();
+             PressKeys({}, VK_F1);
          }},
         {[&] { return calls.size() == 1; }, [&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); }},
-        {[&] { return aboutBox() != mainWindow && IsWindowVisible(aboutBox()); }, [] { PressF1(); }},
+        {[&] { return aboutBox() != mainWindow && IsWindowVisible(aboutBox()); }, [] { PressKeys({}, VK_F1); }},
         {[&] { return calls.size() == 2; }, [&] { PostMessageA(aboutBox(), WM_COMMAND, IDOK, 0); }},
         {[&] { return aboutBox() == mainWindow && IsWindowEnabled(mainWindow); },
          [&] { ClickButton(mainWindow, IDC_EXIT); }},

@@ -15,14 +15,19 @@ using testing::MemoryInput;
 using testing::MemoryOutput;
 using testing::PatternBytes;
 
-Bytes TransformAll(const std::string& password, const Bytes& data) {
-    CFileCipher cipher;
-    EXPECT_TRUE(cipher.SetPassword(password.c_str()));
+// One file through a cipher that already holds its password.
+Bytes TransformWith(CFileCipher& cipher, const Bytes& data) {
     MemoryInput input(data);
     MemoryOutput output;
     EXPECT_TRUE(cipher.AttachStreams(&input, &output));
     EXPECT_TRUE(cipher.Transform());
     return output.written;
+}
+
+Bytes TransformAll(const std::string& password, const Bytes& data) {
+    CFileCipher cipher;
+    EXPECT_TRUE(cipher.SetPassword(password.c_str()));
+    return TransformWith(cipher, data);
 }
 
 // Sizes around the block the cipher reads at once, where a carried key
@@ -65,11 +70,7 @@ TEST_P(CipherByPassword, EveryFileStartsAtTheFirstKeyByte) {
     const Bytes plain = PatternBytes(1001);  // not a multiple of any length above
     Bytes outputs[2];
     for (Bytes& result : outputs) {
-        MemoryInput input(plain);
-        MemoryOutput output;
-        ASSERT_TRUE(cipher.AttachStreams(&input, &output));
-        ASSERT_TRUE(cipher.Transform());
-        result = output.written;
+        result = TransformWith(cipher, plain);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
 }
@@ -110,11 +111,7 @@ TEST(CFileCipher, SetPasswordRefusesNullAndEmptyAndKeepsThePasswordHeld) {
     EXPECT_FALSE(cipher.SetPassword(""));
     EXPECT_FALSE(cipher.SetPassword(nullptr));
     const Bytes plain = PatternBytes(100);
-    MemoryInput input(plain);
-    MemoryOutput output;
-    ASSERT_TRUE(cipher.AttachStreams(&input, &output));
-    ASSERT_TRUE(cipher.Transform());
-    EXPECT_EQ(output.written, ExpectedTransform(plain, "first!"));
+    EXPECT_EQ(TransformWith(cipher, plain), ExpectedTransform(plain, "first!"));
 }
 
 TEST(CFileCipher, SetPasswordReplacesTheCopyHeld) {
@@ -124,11 +121,7 @@ TEST(CFileCipher, SetPasswordReplacesTheCopyHeld) {
     ASSERT_TRUE(cipher.SetPassword(second.c_str()));
     second.assign("xxxxxx");  // the cipher must hold its own copy
     const Bytes plain = PatternBytes(100);
-    MemoryInput input(plain);
-    MemoryOutput output;
-    ASSERT_TRUE(cipher.AttachStreams(&input, &output));
-    ASSERT_TRUE(cipher.Transform());
-    EXPECT_EQ(output.written, ExpectedTransform(plain, "second"));
+    EXPECT_EQ(TransformWith(cipher, plain), ExpectedTransform(plain, "second"));
 }
 
 struct AttachCase {

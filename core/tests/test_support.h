@@ -23,6 +23,8 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder();
 
+    // The folder's own full path.
+    std::string Root() const { return root_.string(); }
     // The full path of `name` inside the folder, as the file list holds it.
     std::string Path(const std::string& name) const;
 

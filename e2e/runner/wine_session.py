@@ -242,25 +242,22 @@ class WineSession:
             self.log(f"processes of this prefix still running: {left}")
 
     def _stop(self, process):
-        if process.poll() is not None:
-            return
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            return
-        try:
-            process.wait(STOP_TIMEOUT)
-        except subprocess.TimeoutExpired:
+        """Asks the process group to end, then makes it."""
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            if process.poll() is not None:
+                return
             try:
-                os.killpg(process.pid, signal.SIGKILL)
+                os.killpg(process.pid, sig)
             except ProcessLookupError:
-                pass
+                return
             try:
                 process.wait(STOP_TIMEOUT)
+                return
             except subprocess.TimeoutExpired:
-                # Going on matters more: the other processes, the Wine server
-                # and the display are still to be stopped.
-                self.log(f"process {process.pid} outlived SIGKILL")
+                pass
+        # Going on matters more: the other processes, the Wine server and the
+        # display are still to be stopped.
+        self.log(f"process {process.pid} outlived SIGKILL")
 
     def _prefix_processes(self):
         """Host processes started for this session's prefix, found by the

@@ -165,4 +165,24 @@ void DrainQueue() {
     }
 }
 
+bool AnyModifierHeld() {
+    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+}
+
+void PressKeys(const std::vector<WORD>& held, WORD key) {
+    std::vector<INPUT> inputs;
+    auto add = [&](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (WORD k : held) add(k, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    for (auto k = held.rbegin(); k != held.rend(); ++k) add(*k, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 }  // namespace lockvane::testing

@@ -79,6 +79,22 @@ MessageBoxSeen ReadMessageBox(HWND box);
 // answers it with `answer`. The result is filled in when the box was seen.
 void AnswerNextMessageBox(MessageBoxSeen& seen, int answer = IDOK);
 
+// One call of the help engine, as the test's stand-in for WinHelpA saw it.
+struct HelpCall {
+    HWND window = nullptr;
+    std::string file;
+    UINT command = 0;
+    ULONG_PTR context = 0;
+    bool modifierHeld = false;  // Shift, Ctrl or Alt down when help started
+};
+
+bool AnyModifierHeld();
+
+// Keys pressed as the user would, through the system's input queue, so that
+// the dialog manager and GetKeyState see them as real: `held` go down first
+// and come up last around one press of `key`.
+void PressKeys(const std::vector<WORD>& held, WORD key);
+
 // Removes whatever is left in this thread's queue (a quit message included).
 void DrainQueue();
 

@@ -13,36 +13,6 @@
 namespace lockvane::testing {
 namespace {
 
-struct HelpCall {
-    HWND window = nullptr;
-    std::string file;
-    UINT command = 0;
-    ULONG_PTR context = 0;
-    bool modifierHeld = false;  // Shift, Ctrl or Alt down when help started
-};
-
-bool AnyModifierHeld() {
-    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-}
-
-// Keys pressed as the user would, through the system's input queue, so that
-// the dialog manager and GetKeyState see them as real.
-void PressKeys(const std::vector<WORD>& held, WORD key) {
-    std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = flags;
-        inputs.push_back(input);
-    };
-    for (WORD k : held) add(k, 0);
-    add(key, 0);
-    add(key, KEYEVENTF_KEYUP);
-    for (auto k = held.rbegin(); k != held.rend(); ++k) add(*k, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -92,6 +92,13 @@ std::vector<std::string> PathsFromOpenFileResult(const std::string& buffer,
     return paths;
 }
 
+bool IsCutOffSelection(const std::string& buffer, std::size_t fileOffset) {
+    if (fileOffset == 0 || fileOffset > buffer.size() || buffer[fileOffset - 1] != '\0') {
+        return false;  // one full path
+    }
+    return buffer.find(std::string(2, '\0'), fileOffset) == std::string::npos;
+}
+
 ButtonStates EnabledButtons(std::size_t rowCount, const std::string& password,
                             const std::string& verify, int selectedRow) {
     ButtonStates states;

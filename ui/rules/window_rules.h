@@ -36,6 +36,12 @@ std::vector<std::string> PathsFromOpenFileResult(const std::string& buffer,
                                                  std::size_t fileOffset, OpenFileForm form,
                                                  LeadBytePredicate isLeadByte = NoLeadBytes);
 
+// Whether a result in the Explorer form lists several files but runs to the
+// buffer's end without the empty name that closes the list. Some dialogs cut
+// a selection that does not fit the buffer short and still report success;
+// what such a list holds is not what the user chose.
+bool IsCutOffSelection(const std::string& buffer, std::size_t fileOffset);
+
 // Run needs a list to work on and a password typed the same way twice that is
 // long enough; Remove file needs a selected row.
 inline constexpr std::size_t kShortestPassword = 6;

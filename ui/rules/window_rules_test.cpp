@@ -135,6 +135,31 @@ TEST(PathsFromOpenFileResultTest, OffsetAtTheFirstNameMeansAList) {
               std::vector<std::string>{"C:\\docs"});
 }
 
+struct CutOffCase {
+    const char* name;
+    std::string buffer;
+    std::size_t fileOffset;
+    bool cutOff;
+};
+
+const CutOffCase kCutOffCases[] = {
+    {"WholeList", "C:\\docs\0a.txt\0b.txt\0\0"s, 8, false},
+    {"ListRunsToTheBufferEnd", "C:\\docs\0a.txt\0b.t"s, 8, true},
+    {"LastNameEndsAtTheBufferEnd", "C:\\docs\0a.txt\0"s, 8, true},
+    {"OnePathIsNeverAList", "C:\\docs\\a.txt"s, 8, false},
+    {"OffsetBeyondTheBuffer", "C:\\docs\0a"s, 20, false},
+};
+
+class IsCutOffSelectionTest : public testing::TestWithParam<CutOffCase> {};
+
+TEST_P(IsCutOffSelectionTest, TellsAListWithoutItsClosingEmptyName) {
+    const CutOffCase& c = GetParam();
+    EXPECT_EQ(IsCutOffSelection(c.buffer, c.fileOffset), c.cutOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, IsCutOffSelectionTest, testing::ValuesIn(kCutOffCases),
+                         CaseName<CutOffCase>);
+
 struct ButtonCase {
     const char* name;
     std::size_t rows;

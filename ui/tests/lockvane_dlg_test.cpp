@@ -409,7 +409,7 @@ TEST_P(RemoveFileTest, RemovesTheSelectedRowAndItsEntryAndSelectsByTheRule) {
     Run([&](HWND dialog) {
         const char* names[] = {"a", "b", "c"};
         std::vector<std::string> paths;
-        for (int i = 0; i < c.rows; ++i) paths.push_back(folder.File(names[i]));
+        for (int i = 0; i < c.rows; ++i) paths.push_back(folder.Path(names[i]));
         Drop(dialog, paths);
         TypePasswords(dialog, "secret1", "secret1");
         ClickRow(dialog, c.selected);
@@ -426,7 +426,7 @@ TEST_P(RemoveFileTest, RemovesTheSelectedRowAndItsEntryAndSelectsByTheRule) {
         PostKey(dialog, VK_ESCAPE);
     });
     std::vector<std::string> expected;
-    for (const std::string& name : c.rowsLeft) expected.push_back(InputError(folder.File(name)));
+    for (const std::string& name : c.rowsLeft) expected.push_back(InputError(folder.Path(name)));
     EXPECT_THAT(Texts(errors.Boxes()), ElementsAreArray(expected));
 }
 
@@ -500,11 +500,11 @@ class AddFilesTest : public MainWindowTest, public ::testing::WithParamInterface
 TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
     const AddFilesCase& c = GetParam();
     TempFolder folder;
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) folder.Write(name, name);
-    for (int i = 0; i < kLongNames; ++i) folder.Write(LongName(i), "long");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteText(folder.Path(name), name);
+    for (int i = 0; i < kLongNames; ++i) WriteText(folder.Path(LongName(i)), "long");
     char previousFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryA(MAX_PATH, previousFolder);
-    ::SetCurrentDirectoryA(folder.Path().c_str());
+    ::SetCurrentDirectoryA(folder.Root().c_str());
     BoxWatcher open("Open", ChooseInOpenDialog(c.typed != nullptr ? c.typed : TooLongSelection()));
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
@@ -521,7 +521,7 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
     ::SetCurrentDirectoryA(previousFolder);
     EXPECT_EQ(open.Boxes().size(), 1u);
     for (const std::string& name : c.rows) {
-        EXPECT_TRUE(TempFolder::Read(folder.File(name) + ".lkv").has_value()) << name;
+        EXPECT_TRUE(ReadText(folder.Path(name) + ".lkv").has_value()) << name;
     }
 }
 
@@ -587,8 +587,8 @@ TEST_F(MainWindowTest, AddFilesOpensTheDialogOnAllFilesWithTheWildcardAsItsName)
 
 TEST_F(MainWindowTest, RunReportsEachFailureInABoxOwnedByTheDisabledWindow) {
     TempFolder folder;
-    const std::string missing = folder.File("missing.txt");
-    const std::string plain = folder.Write("plain.txt", "the quick brown fox");
+    const std::string missing = folder.Path("missing.txt");
+    const std::string plain = WriteText(folder.Path("plain.txt"), "the quick brown fox");
     BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
     HWND main = nullptr;
     Run([&](HWND dialog) {
@@ -606,7 +606,7 @@ TEST_F(MainWindowTest, RunReportsEachFailureInABoxOwnedByTheDisabledWindow) {
         EXPECT_EQ(box.owner, main);
         EXPECT_FALSE(box.ownerEnabled);
     }
-    std::optional<std::string> encrypted = TempFolder::Read(plain + ".lkv");
+    std::optional<std::string> encrypted = ReadText(plain + ".lkv");
     ASSERT_TRUE(encrypted.has_value());
     EXPECT_EQ(encrypted->size(), std::string("the quick brown fox").size());
     EXPECT_NE(*encrypted, "the quick brown fox");
@@ -615,7 +615,7 @@ TEST_F(MainWindowTest, RunReportsEachFailureInABoxOwnedByTheDisabledWindow) {
 TEST_F(MainWindowTest, RunTurnsAnEncryptedFileBackWithTheSamePassword) {
     TempFolder folder;
     const std::string original = "Lockvane round trip\r\n\0 with a zero"s;
-    const std::string plain = folder.Write("notes.txt", original);
+    const std::string plain = WriteText(folder.Path("notes.txt"), original);
     Run([&](HWND dialog) {
         Click(dialog, IDC_DELETE_SOURCES);
         TypePasswords(dialog, "secret1", "secret1");
@@ -626,15 +626,15 @@ TEST_F(MainWindowTest, RunTurnsAnEncryptedFileBackWithTheSamePassword) {
         EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
         // The keyboard is not left on a disabled button.
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDC_EXIT));
-        EXPECT_FALSE(TempFolder::Read(plain).has_value());
+        EXPECT_FALSE(ReadText(plain).has_value());
 
         Drop(dialog, {plain + ".lkv"});
         Click(dialog, IDC_RUN);
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
         PostKey(dialog, VK_ESCAPE);
     });
-    EXPECT_EQ(TempFolder::Read(plain), original);
-    EXPECT_FALSE(TempFolder::Read(plain + ".lkv").has_value());
+    EXPECT_EQ(ReadText(plain), original);
+    EXPECT_FALSE(ReadText(plain + ".lkv").has_value());
 }
 
 struct OverwriteCase {
@@ -653,8 +653,8 @@ class OverwriteTest : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(OverwriteTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     const OverwriteCase& c = GetParam();
     TempFolder folder;
-    const std::string plain = folder.Write("report.txt", "fresh contents");
-    folder.Write("report.txt.lkv", "old");
+    const std::string plain = WriteText(folder.Path("report.txt"), "fresh contents");
+    WriteText(folder.Path("report.txt.lkv"), "old");
     BoxWatcher questions("Warning", BoxWatcher::Press(c.answer));
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
@@ -664,7 +664,7 @@ TEST_P(OverwriteTest, AnExistingOutputIsReplacedOnlyAfterYes) {
         PostKey(dialog, VK_ESCAPE);
     });
     EXPECT_THAT(Texts(questions.Boxes()), ElementsAre("Overwrite file \"" + plain + ".lkv\"?"));
-    std::optional<std::string> output = TempFolder::Read(plain + ".lkv");
+    std::optional<std::string> output = ReadText(plain + ".lkv");
     ASSERT_TRUE(output.has_value());
     EXPECT_EQ(*output == "old", !c.replaced);
 }
@@ -691,7 +691,7 @@ class EntryCheckTest : public MainWindowTest, public ::testing::WithParamInterfa
 TEST_P(EntryCheckTest, OnlyARunCarriedOutUpdatesTheButtons) {
     const EntryCheckCase& c = GetParam();
     TempFolder folder;
-    const std::string missing = folder.File("missing.txt");
+    const std::string missing = folder.Path("missing.txt");
     BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
     Run([&](HWND dialog) {
         Drop(dialog, {missing});
@@ -735,7 +735,7 @@ protected:
 TEST_F(ShortInitialisationTest, TheOpenWindowTakesNoFilesAndStillCloses) {
     BoxWatcher outOfMemory(app_.AppName(), BoxWatcher::Press(IDOK));
     TempFolder folder;
-    const std::string plain = folder.Write("plain.txt", "contents");
+    const std::string plain = WriteText(folder.Path("plain.txt"), "contents");
     INT_PTR code = RunScripted(dialog_, kMainCaption, [&](HWND dialog) {
         Drop(dialog, {plain});
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
@@ -746,7 +746,7 @@ TEST_F(ShortInitialisationTest, TheOpenWindowTakesNoFilesAndStillCloses) {
     });
     EXPECT_EQ(code, IDCANCEL);
     EXPECT_THAT(Texts(outOfMemory.Boxes()), ElementsAre("Out of memory."));
-    EXPECT_FALSE(TempFolder::Read(plain + ".lkv").has_value());
+    EXPECT_FALSE(ReadText(plain + ".lkv").has_value());
 }
 
 // ---------------------------------------------------------------------------

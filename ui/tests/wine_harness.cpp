@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 namespace lockvane::testing {
@@ -282,38 +281,12 @@ void BoxWatcher::Watch() {
     }
 }
 
-TempFolder::TempFolder() {
-    static int counter = 0;
-    char base[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, base);
-    std::ostringstream name;
-    name << base << "lockvane-ui-" << ::GetCurrentProcessId() << "-" << ++counter;
-    path_ = name.str();
-    ::CreateDirectoryA(path_.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder() {
-    WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA((path_ + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            ::SetFileAttributesA(File(name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            ::DeleteFileA(File(name).c_str());
-        } while (::FindNextFileA(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryA(path_.c_str());
-}
-
-std::string TempFolder::Write(const std::string& name, const std::string& contents) const {
-    std::string path = File(name);
+std::string WriteText(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
     return path;
 }
 
-std::optional<std::string> TempFolder::Read(const std::string& path) {
+std::optional<std::string> ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

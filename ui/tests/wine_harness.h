@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/test_support.h"
+
 namespace lockvane::testing {
 
 // HKEY_CURRENT_USER\Software\Lockvane, emptied before and after each test.
@@ -105,23 +107,9 @@ private:
     std::thread thread_;
 };
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "\\" + name; }
-    std::string Write(const std::string& name, const std::string& contents) const;
-    static std::optional<std::string> Read(const std::string& path);
-
-private:
-    std::string path_;
-};
+// A file's whole contents as text; written files give back their path.
+std::string WriteText(const std::string& path, const std::string& contents);
+std::optional<std::string> ReadText(const std::string& path);
 
 template <class Dialog>
 INT_PTR RunScripted(Dialog& dialog, const char* caption, Script script) {
