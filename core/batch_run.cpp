@@ -24,20 +24,56 @@ void CloseInThisOrder(InputFile& input, OutputFile& output) {
     output.Close();
 }
 
+class NoMonitor final : public RunMonitor {
+public:
+    bool OnProgress(const std::string&, std::uint64_t, std::uint64_t) override { return true; }
+};
+
+// The output as the cipher sees it: every block written is told to the
+// monitor, and a monitor that stops the run makes the next write fail, which
+// ends the transform as a full disk would.
+class MonitoredOutput final : public OutputStream {
+public:
+    MonitoredOutput(OutputStream& output, RunMonitor& monitor, const std::string& inputPath,
+                    std::uint64_t total)
+        : output_(output), monitor_(monitor), inputPath_(inputPath), total_(total) {}
+
+    bool IsOpen() const override { return output_.IsOpen(); }
+    bool Failed() const override { return stopped_ || output_.Failed(); }
+    bool Write(const unsigned char* data, std::size_t size) override {
+        if (stopped_ || !output_.Write(data, size)) return false;
+        done_ += size;
+        stopped_ = !monitor_.OnProgress(inputPath_, done_, total_);
+        return !stopped_;
+    }
+    bool Stopped() const { return stopped_; }
+
+private:
+    OutputStream& output_;  // not owned
+    RunMonitor& monitor_;   // not owned
+    const std::string& inputPath_;
+    const std::uint64_t total_;
+    std::uint64_t done_ = 0;
+    bool stopped_ = false;
+};
+
 // One file of a run; the run goes on whatever becomes of it.
 class FileJob {
 public:
     FileJob(CFileCipher& cipher, const RunOptions& options, UserPrompt& prompt,
-            FileAccess& fileAccess, const std::string& inputPath)
+            RunMonitor& monitor, FileAccess& fileAccess, const std::string& inputPath)
         : cipher_(cipher),
           options_(options),
           prompt_(prompt),
+          monitor_(monitor),
           fileAccess_(fileAccess),
           inputPath_(inputPath),
           outputPath_(MakeOutputPath(inputPath)) {}
 
     // True when the output holds the whole transformed input.
     bool Run();
+    // True when the monitor stopped the run inside this file.
+    bool Stopped() const { return stopped_; }
 
 private:
     bool OutputMayBeWritten();
@@ -49,9 +85,11 @@ private:
     CFileCipher& cipher_;
     const RunOptions& options_;
     UserPrompt& prompt_;
+    RunMonitor& monitor_;
     FileAccess& fileAccess_;
     const std::string& inputPath_;
     const std::string outputPath_;
+    bool stopped_ = false;
 };
 
 bool FileJob::Run() {
@@ -68,7 +106,10 @@ bool FileJob::Run() {
         ShowError(NamingMessage("Could not open ", outputPath_, " for output."));
         return false;
     }
-    if (!cipher_.AttachStreams(input.get(), output.get())) {
+    std::uint64_t total = 0;
+    if (!input->Size(total)) total = 0;
+    MonitoredOutput monitored(*output, monitor_, inputPath_, total);
+    if (!cipher_.AttachStreams(input.get(), &monitored)) {
         ShowError("Unable to access file streams.");
         CloseInThisOrder(*input, *output);
         return false;
@@ -76,6 +117,13 @@ bool FileJob::Run() {
     if (!cipher_.Transform()) {
         ShowError(NamingMessage("Unable to process ", inputPath_, "."));
         CloseInThisOrder(*input, *output);
+        return false;
+    }
+    if (monitored.Stopped()) {
+        // Stopped by the one who started the run, who needs no box for it.
+        stopped_ = true;
+        CloseInThisOrder(*input, *output);
+        fileAccess_.RemoveFile(outputPath_);
         return false;
     }
     if (!CloseBoth(*input, *output)) {
@@ -170,8 +218,18 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      UserPrompt& prompt, BusyIndicator& busy,
                      const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons) {
+    NoMonitor monitor;
     return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
-                    updateButtons, RealFileAccess());
+                    updateButtons, monitor, RealFileAccess());
+}
+
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor) {
+    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
+                    updateButtons, monitor, RealFileAccess());
 }
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
@@ -179,6 +237,17 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      UserPrompt& prompt, BusyIndicator& busy,
                      const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, FileAccess& fileAccess) {
+    NoMonitor monitor;
+    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
+                    updateButtons, monitor, fileAccess);
+}
+
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor,
+                     FileAccess& fileAccess) {
     BatchResult result;
     if (files.empty() || password != verification) {
         return result;
@@ -190,12 +259,14 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
         if (!PasswordAccepted(*cipher, password, prompt)) {
             return result;
         }
-        for (std::size_t position = 0; position < files.size(); ++position) {
+        for (std::size_t position = 0; position < files.size() && !result.stopped; ++position) {
             const std::string& inputPath = files[position];
-            if (!inputPath.empty() &&
-                FileJob(*cipher, options, prompt, fileAccess, inputPath).Run()) {
+            if (inputPath.empty()) continue;
+            FileJob job(*cipher, options, prompt, monitor, fileAccess, inputPath);
+            if (job.Run()) {
                 result.processed.push_back(position);
             }
+            result.stopped = job.Stopped();
         }
     }
     // Each removal moves the later entries up by one.

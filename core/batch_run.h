@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,10 +37,25 @@ public:
     virtual void Hide() = 0;
 };
 
+// Told after every block a run writes. The window keeps its thread seen as
+// alive with it; a terminal shows progress and stops on Ctrl+C.
+class RunMonitor {
+public:
+    virtual ~RunMonitor() = default;
+    // `done` of the `total` bytes of the input at `inputPath` are written
+    // (total 0 when the size is unknown). False stops the run: the file being
+    // written is discarded as incomplete, its source is kept, and no later
+    // file is started; the files already processed still leave the list.
+    virtual bool OnProgress(const std::string& inputPath, std::uint64_t done,
+                            std::uint64_t total) = 0;
+};
+
 // Positions (from 0, ascending) of the entries processed, as the list stood
 // when the run began.
 struct BatchResult {
     std::vector<std::size_t> processed;
+    // True when a RunMonitor stopped the run before its last file.
+    bool stopped = false;
 };
 
 using RemoveFileAtFn = std::function<void(std::size_t position)>;
@@ -51,6 +67,13 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons);
 
+// The same run, told of every block through `monitor`.
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor);
+
 class FileAccess;
 
 // The same run with the file system reached through `files`, so that a test
@@ -60,5 +83,11 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      UserPrompt& prompt, BusyIndicator& busy,
                      const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, FileAccess& fileAccess);
+BatchResult RunBatch(const PendingFileList& files, const std::string& password,
+                     const std::string& verification, const RunOptions& options,
+                     UserPrompt& prompt, BusyIndicator& busy,
+                     const RemoveFileAtFn& removeFileAt,
+                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor,
+                     FileAccess& fileAccess);
 
 }  // namespace lockvane

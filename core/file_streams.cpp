@@ -15,6 +15,10 @@ bool FileHandle::Close() {
 
 InputFile::InputFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
 
+bool InputFile::Size(std::uint64_t& size) const {
+    return file_.get() != nullptr && FileSizeOf(file_.get(), size);
+}
+
 std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
     if (!IsOpen() || ended_) {
         return 0;

@@ -39,6 +39,8 @@ public:
     bool Failed() const override { return failed_; }
 
     std::uint64_t BytesRead() const { return bytesRead_; }
+    // The file's length as the system sees it when asked.
+    bool Size(std::uint64_t& size) const;
     void Close() { file_.Close(); }
 
 private:

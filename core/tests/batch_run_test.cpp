@@ -728,5 +728,77 @@ TEST_F(BatchRun, ReadOnlySourceCannotBeDeletedAndSaysSo) {
 }
 #endif
 
+
+// --- The run's monitor -------------------------------------------------------
+
+// Records every block it is told of and stops the run after `stopAfter` of
+// them (never when 0).
+class CountingMonitor final : public RunMonitor {
+public:
+    explicit CountingMonitor(std::size_t stopAfter = 0) : stopAfter_(stopAfter) {}
+    bool OnProgress(const std::string& path, std::uint64_t done, std::uint64_t total) override {
+        calls.push_back({path, done, total});
+        return stopAfter_ == 0 || calls.size() < stopAfter_;
+    }
+    struct Call {
+        std::string path;
+        std::uint64_t done;
+        std::uint64_t total;
+    };
+    std::vector<Call> calls;
+
+private:
+    std::size_t stopAfter_;
+};
+
+class BatchRunMonitored : public BatchRun {
+protected:
+    BatchResult RunMonitored(RunMonitor& monitor) {
+        remaining = files;
+        return RunBatch(
+            files, kPassword, kPassword, options, prompt, busy,
+            [this](std::size_t position) {
+                removals.push_back(position);
+                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(position));
+            },
+            [this] { ++updates; }, monitor);
+    }
+};
+
+TEST_F(BatchRunMonitored, EveryBlockIsToldWithTheFileSize) {
+    const std::uint64_t size = 2 * kTransformBlockSize + 5;
+    const std::string path = Add("big.bin", PatternBytes(static_cast<std::size_t>(size)));
+    CountingMonitor monitor;
+    const BatchResult result = RunMonitored(monitor);
+    EXPECT_THAT(result.processed, ElementsAre(0u));
+    EXPECT_FALSE(result.stopped);
+    ASSERT_EQ(monitor.calls.size(), 3u);
+    EXPECT_EQ(monitor.calls[0].path, path);
+    EXPECT_EQ(monitor.calls[0].done, kTransformBlockSize);
+    EXPECT_EQ(monitor.calls[2].done, size);
+    for (const auto& call : monitor.calls) EXPECT_EQ(call.total, size);
+}
+
+TEST_F(BatchRunMonitored, StoppedRunKeepsTheSourceLeavesNoOutputAndStartsNoLaterFile) {
+    options.deleteSourceFiles = true;
+    const Bytes small = PatternBytes(100);
+    const std::string first = Add("first.txt", small);
+    const Bytes big = PatternBytes(3 * kTransformBlockSize);
+    const std::string second = Add("second.bin", big);
+    const std::string third = Add("third.txt", small);
+    CountingMonitor monitor(2);  // the small file's one block, then the big file's first
+    const BatchResult result = RunMonitored(monitor);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_THAT(result.processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_FALSE(FileExists(first));
+    EXPECT_EQ(ReadFile(second), big);
+    EXPECT_FALSE(FileExists(second + ".lkv"));
+    EXPECT_EQ(ReadFile(third), small);
+    EXPECT_FALSE(FileExists(third + ".lkv"));
+    EXPECT_THAT(removals, ElementsAre(0u));
+    EXPECT_EQ(updates, 1);
+}
+
 }  // namespace
 }  // namespace lockvane

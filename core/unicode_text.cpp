@@ -1,0 +1,132 @@
+#include "core/unicode_text.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lockvane {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes the code point that starts at `at` and moves `at` past it; an
+// invalid sequence gives U+FFFD and moves on by one byte, so that the next
+// character is still found.
+char32_t NextCodePoint(const std::string& text, std::size_t& at, bool& valid) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    valid = true;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        point = lead & 0x1F;
+        smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        point = lead & 0x0F;
+        smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        point = lead & 0x07;
+        smallest = 0x10000;
+    }
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        valid = false;
+        return kReplacement;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if (!IsContinuation(next)) {
+            ++at;
+            valid = false;
+            return kReplacement;
+        }
+        point = (point << 6) | (next & 0x3F);
+    }
+    if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+        ++at;
+        valid = false;
+        return kReplacement;
+    }
+    at += length;
+    return point;
+}
+
+void AppendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xC0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xE0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        bool valid = true;
+        const char32_t point = NextCodePoint(utf8, at, valid);
+        if (point < 0x10000) {
+            out += static_cast<char16_t>(point);
+        } else {
+            const char32_t offset = point - 0x10000;
+            out += static_cast<char16_t>(0xD800 | (offset >> 10));
+            out += static_cast<char16_t>(0xDC00 | (offset & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t at = 0; at < utf16.size(); ++at) {
+        const char16_t unit = utf16[at];
+        char32_t point = unit;
+        if (IsHighSurrogate(unit) && at + 1 < utf16.size() && IsLowSurrogate(utf16[at + 1])) {
+            point = 0x10000 + ((static_cast<char32_t>(unit - 0xD800) << 10) |
+                               static_cast<char32_t>(utf16[at + 1] - 0xDC00));
+            ++at;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            point = kReplacement;  // a lone half of a pair
+        }
+        AppendUtf8(out, point);
+    }
+    return out;
+}
+
+bool IsValidUtf8(const std::string& utf8) {
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        bool valid = true;
+        NextCodePoint(utf8, at, valid);
+        if (!valid) return false;
+    }
+    return true;
+}
+
+}  // namespace lockvane
