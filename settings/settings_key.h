@@ -13,13 +13,9 @@ namespace lockvane {
 
 inline constexpr const char* kSettingsKeyName = "Software\\Lockvane";
 
-// Registry value types, numbered as the registry numbers them.
-enum RegistryType : std::uint32_t {
-    kRegNone = 0,
-    kRegSz = 1,
-    kRegBinary = 3,
-    kRegDword = 4,
-};
+// The registry's REG_NONE: the type of every value the program writes, and
+// the only one it accepts on reading.
+inline constexpr std::uint32_t kRegNone = 0;
 
 struct RegistryValue {
     std::uint32_t type = kRegNone;

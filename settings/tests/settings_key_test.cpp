@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "settings/saved_settings.h"
-#include "settings/settings_store_fixture.h"
+#include "settings/tests/settings_store_fixture.h"
 
 namespace lockvane {
 namespace {
 
+using testing::kRegBinary;
 using testing::ObservedRegistry;
 using testing::RefusingRegistry;
 using testing::SettingsKeyExists;

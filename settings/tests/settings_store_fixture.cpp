@@ -1,4 +1,4 @@
-#include "settings/settings_store_fixture.h"
+#include "settings/tests/settings_store_fixture.h"
 
 #ifdef _WIN32
 #include <windows.h>

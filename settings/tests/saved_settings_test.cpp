@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings_key.h"
-#include "settings/settings_store_fixture.h"
+#include "settings/tests/settings_store_fixture.h"
 
 namespace lockvane {
 namespace {
 
+using testing::kRegBinary;
+using testing::kRegDword;
+using testing::kRegSz;
 using testing::SettingsStoreTest;
 using testing::StoreValue;
 using Bytes = std::vector<std::uint8_t>;

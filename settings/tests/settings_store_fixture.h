@@ -16,6 +16,12 @@
 
 namespace lockvane::testing {
 
+// Value types other programs may have stored, numbered as the registry
+// numbers them.
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
 void DeleteSettingsKey();
 bool SettingsKeyExists();
 
