@@ -11,6 +11,7 @@
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
 #include "framework_harness.h"
+#include "settings/tests/settings_key_cleanup.h"
 #include "ui/res/resource.h"
 
 namespace lockvane::testing {
@@ -19,8 +20,6 @@ namespace {
 void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
-
-void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Lockvane"); }
 
 class LockvaneAppTest : public ::testing::Test {
 protected:

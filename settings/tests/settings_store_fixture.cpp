@@ -10,11 +10,6 @@ namespace lockvane::testing {
 
 #ifdef _WIN32
 
-void DeleteSettingsKey() {
-    const LONG result = RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKeyName);
-    ASSERT_TRUE(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) << result;
-}
-
 bool SettingsKeyExists() {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKeyName, 0, KEY_READ, &key) != ERROR_SUCCESS) {

@@ -13,6 +13,7 @@
 #include "settings/registry_backend.h"
 #include "settings/saved_settings.h"
 #include "settings/settings_key.h"
+#include "settings/tests/settings_key_cleanup.h"
 
 namespace lockvane::testing {
 
@@ -22,7 +23,6 @@ inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 
-void DeleteSettingsKey();
 bool SettingsKeyExists();
 
 // Starts and ends with no settings key at all.

@@ -105,8 +105,6 @@ BOOL CALLBACK KeepLongestStatic(HWND child, LPARAM param) {
 void SettingsKeyTest::SetUp() { DeleteSettingsKey(); }
 void SettingsKeyTest::TearDown() { DeleteSettingsKey(); }
 
-void DeleteSettingsKey() { ::RegDeleteKeyA(HKEY_CURRENT_USER, kKeyName); }
-
 std::optional<StoredValue> ReadStoredValue(const char* name) {
     OpenKey key(KEY_READ);
     if (key.get() == nullptr) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/tests/test_support.h"
+#include "settings/tests/settings_key_cleanup.h"
 
 namespace lockvane::testing {
 
@@ -32,7 +33,6 @@ struct StoredValue {
     std::vector<std::uint8_t> bytes;
 };
 
-void DeleteSettingsKey();
 std::optional<StoredValue> ReadStoredValue(const char* name);
 void StoreValue(const char* name, DWORD type, const void* bytes, DWORD length);
 void StorePosition(std::int32_t left, std::int32_t top);
