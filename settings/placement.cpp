@@ -1,5 +1,7 @@
 #include "settings/placement.h"
 
+#include "geometry/span.h"
+
 namespace lockvane {
 
 ScreenRect PlaceInsideScreen(ScreenRect window, std::int32_t cornerX, std::int32_t cornerY,
@@ -8,12 +10,8 @@ ScreenRect PlaceInsideScreen(ScreenRect window, std::int32_t cornerX, std::int32
     // near the ends of the 32-bit range the edges and the moves would overflow.
     const std::int64_t width = std::int64_t{window.right} - window.left;
     const std::int64_t height = std::int64_t{window.bottom} - window.top;
-    std::int64_t left = cornerX;
-    std::int64_t top = cornerY;
-    if (left + width > screenWidth) left = screenWidth - width;
-    if (top + height > screenHeight) top = screenHeight - height;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
+    const std::int64_t left = KeepSpanInside(cornerX, width, 0, screenWidth);
+    const std::int64_t top = KeepSpanInside(cornerY, height, 0, screenHeight);
     return ScreenRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                       static_cast<std::int32_t>(left + width),
                       static_cast<std::int32_t>(top + height)};
