@@ -1,16 +1,21 @@
 #include "framework/centring.h"
 
-#include "geometry/span.h"
+#include "framework/rules/centring.h"
 
 namespace lockvane {
 
+namespace {
+
+ScreenRect ToScreenRect(const RECT& rect) {
+    return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+}  // namespace
+
 POINT CentredCorner(const RECT& window, const RECT& area, const RECT& workArea) {
-    const LONG width = window.right - window.left;
-    const LONG height = window.bottom - window.top;
-    const LONG x = area.left + (area.right - area.left - width) / 2;
-    const LONG y = area.top + (area.bottom - area.top - height) / 2;
-    return POINT{static_cast<LONG>(KeepSpanInside(x, width, workArea.left, workArea.right)),
-                 static_cast<LONG>(KeepSpanInside(y, height, workArea.top, workArea.bottom))};
+    const ScreenPoint corner =
+        CentredCorner(ToScreenRect(window), ToScreenRect(area), ToScreenRect(workArea));
+    return POINT{corner.x, corner.y};
 }
 
 }  // namespace lockvane

@@ -1,4 +1,5 @@
-// Where a dialog goes when the framework centres it.
+// Where a dialog goes when the framework centres it, in the window system's
+// own types.
 #pragma once
 
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
 #include "framework/guarded.h"
-#include "framework/module_names.h"
+#include "framework/rules/module_names.h"
 #include "framework/system_version.h"
 #include "framework/wait_cursor.h"
 

@@ -3,15 +3,9 @@
 
 #include <cstdint>
 
-namespace lockvane {
+#include "geometry/screen_rect.h"
 
-// Screen pixels; right and bottom exclusive, as GetWindowRect gives them.
-struct ScreenRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
+namespace lockvane {
 
 // Moves the rectangle (size unchanged) to the corner, then pushes it inside a
 // screen of the given size: right, bottom, left, top edge, in that order.
