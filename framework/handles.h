@@ -14,8 +14,7 @@ public:
     CPaintDC(const CPaintDC&) = delete;
     CPaintDC& operator=(const CPaintDC&) = delete;
 
-    HDC Handle() const { return dc_; }                       // valid while this object lives
-    const PAINTSTRUCT& Paint() const { return paint_; }      // what BeginPaint reported
+    HDC Handle() const { return dc_; }  // valid while this object lives
 
 private:
     HWND window_;  // not owned

@@ -14,9 +14,8 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-    void Show();                                // the hourglass, until Hide
-    void Hide();                                // the previous cursor again
-    bool IsShown() const { return shown_; }     // between Show and Hide
+    void Show();  // the hourglass, until Hide
+    void Hide();  // the previous cursor again
 
 private:
     HCURSOR previous_ = nullptr;  // not owned (a shared cursor)

@@ -4,7 +4,6 @@
 // case-insensitive names, a failing query for data that outgrew the buffer).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,7 +28,6 @@ public:
     bool KeyExists(const char* subkeyName) const;
     // Handles still open on the key fail while it is gone.
     void DeleteKey(const char* subkeyName);
-    std::size_t OpenHandleCount() const { return openKeys_.size(); }
 
 private:
     struct NameLess {

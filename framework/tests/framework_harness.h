@@ -33,8 +33,6 @@ public:
     Handler onMessage;                            // sees every message first
     std::vector<std::string> events;             // "init", "exchange", "hide", "destroy"
 
-    using CDialog::CenterWindow;
-
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange() override;
