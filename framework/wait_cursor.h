@@ -23,9 +23,9 @@ private:
 };
 
 // The hourglass for the life of a scope.
-class CWaitCursor {
+class ScopedWaitCursor {
 public:
-    CWaitCursor() { cursor_.Show(); }
+    ScopedWaitCursor() { cursor_.Show(); }
 
 private:
     WaitCursor cursor_;

@@ -75,7 +75,7 @@ bool CWinApp::OnCommand(UINT) { return false; }
 void CWinApp::OnHelp() {
     const HWND mainWindow = mainWindow_ != nullptr ? mainWindow_->GetSafeHwnd() : nullptr;
     const ULONG_PTR context = kDialogHelpContextBase + FocusedDialogTemplate(mainWindow_);
-    CWaitCursor wait;
+    ScopedWaitCursor wait;
     const BOOL started = helpEngine_ ? helpEngine_(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context)
                                      : WinHelpA(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
     if (!started) FrameworkMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);

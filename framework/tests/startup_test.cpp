@@ -113,7 +113,7 @@ TEST(WaitCursorTest, ShowsTheHourglassAndPutsBackThePreviousCursor) {
         wait.Hide();
         EXPECT_EQ(GetCursor(), arrow) << "a second Hide changes nothing";
         {
-            CWaitCursor scoped;
+            ScopedWaitCursor scoped;
             EXPECT_EQ(GetCursor(), hourglass);
         }
         EXPECT_EQ(GetCursor(), arrow);
