@@ -7,6 +7,7 @@ printed). Everything a scenario leaves (log, screenshots) is under
 """
 
 import argparse
+import re
 import shutil
 import sys
 import time
@@ -22,16 +23,27 @@ from wine_session import WineSession  # noqa: E402
 SKIP = 77
 
 
+def version_from_header(header: Path) -> str:
+    """The version text the build wrote into its lockvane/version.h."""
+    found = re.search(r'#define LOCKVANE_VERSION_TEXT "([^"]*)"', header.read_text())
+    if found is None:
+        raise SystemExit(f"{header} gives no LOCKVANE_VERSION_TEXT")
+    return found.group(1)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--work", type=Path, required=True)
     parser.add_argument("--driver", type=Path, required=True)
     parser.add_argument("--program", type=Path, required=True)
+    parser.add_argument("--version-header", type=Path, required=True,
+                        help="the build's lockvane/version.h")
     parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
     parser.add_argument("--budget", type=int, default=180,
                         help="seconds the whole scenario may take, its ending aside")
     args = parser.parse_args()
     args.work, args.driver = args.work.resolve(), args.driver.resolve()
+    version = version_from_header(args.version_header)
 
     started = time.monotonic()
     args.work.mkdir(parents=True, exist_ok=True)
@@ -45,6 +57,7 @@ def main():
         outcome, message = 0, "passed"
         try:
             with WineSession(args.work, args.scenario, args.driver, log, args.budget) as session:
+                session.program_version = version
                 SCENARIOS[args.scenario](session, args.program.resolve())
                 for shot in session.screenshots.glob("*.png"):
                     shutil.copy(shot, args.work / shot.name)

@@ -374,7 +374,8 @@ def about_box_help_and_closing(session, program):
     d.keys("up enter")
     about = wait_window(d, "About Lockvane", owner=app.hwnd)
     texts = [c.text for c in d.children(about.hwnd)]
-    expect("Lockvane" in texts and "Version 1.50" in texts, f"the About box shows {texts}")
+    expect("Lockvane" in texts and f"Version {session.program_version}" in texts,
+           f"the About box shows {texts}")
     expect(not d.info(app.hwnd).enabled, "the main window takes input under the About box")
     session.snap(about.hwnd, "about-box")
     d.keys("enter")

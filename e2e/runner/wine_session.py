@@ -105,6 +105,7 @@ class WineSession:
         self.xvfb = None
         self.display = None
         self.driver = None
+        self.program_version = None  # the version text the build gave the program
 
     # Setting up.
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "lockvane/version.h"
 #include "ui/res/dialog_template.h"
 #include "ui/res/maker.h"
 #include "ui/res/resource.h"
@@ -58,7 +59,7 @@ const ExpectedControl kAboutControls[] = {
     {kNoIdPlain, "Static", "Lockvane", {40, 6, 66, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0},
     {kNoIdPlain, "Static", nullptr, {8, 53, 130, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {IDOK, "Button", "OK", {58, 97, 32, 14}, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
-    {kNoIdPlain, "Static", "Version 1.50", {40, 16, 40, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
+    {kNoIdPlain, "Static", "Version " LOCKVANE_VERSION_TEXT, {40, 16, 40, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
     {kNoIdPlain, "Static", kMakerName, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
     {kNoIdPlain, "Static", nullptr, {6, 75, 135, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {kNoIdPlain, "Static", kMakerWebHost, {45, 40, 57, 8}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
@@ -418,14 +419,14 @@ TEST(IconTest, IsOneSixteenColourImageOfThirtyTwoPixels) {
     EXPECT_NE(icon, nullptr);
 }
 
-TEST(VersionTest, IsOneFifty) {
+TEST(VersionTest, IsTheProjectVersion) {
     const std::string block = ResourceBytes(RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO));
     ASSERT_FALSE(block.empty());
     std::vector<char> copy(block.begin(), block.end());  // VerQueryValueA may write to it
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(copy.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(50, 1));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(LOCKVANE_VERSION_MINOR, LOCKVANE_VERSION_MAJOR));
     EXPECT_EQ(fixed->dwFileVersionLS, 0u);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
 
