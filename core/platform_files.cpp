@@ -89,7 +89,9 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 
 SystemFile SystemFile::OpenForReading(const std::string& path, bool keepWritersOut) {
     SystemFile file;
-    const DWORD share = keepWritersOut ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // Deleting stays allowed: the output's name may be another link to this
+    // very file, and putting the output in place deletes that name.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE | (keepWritersOut ? 0 : FILE_SHARE_WRITE);
     HANDLE handle = CreateFileW(WidePath(path).get(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle != INVALID_HANDLE_VALUE) file.handle_ = handle;

@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,11 +29,22 @@ struct Watch {
 };
 Watch watch;
 
-std::size_t UsableSize(void* block, std::size_t alignment) {
+// An aligned block carries, just before it, where its allocation starts and
+// how long it is, since the C library of 32-bit Windows cannot say.
+struct AlignedHeader {
+    void* allocation;
+    std::size_t size;
+};
+
+const AlignedHeader* HeaderOf(const void* block) {
+    return static_cast<const AlignedHeader*>(block) - 1;
+}
+
+std::size_t UsableSize(void* block, bool aligned) {
+    if (aligned) return HeaderOf(block)->size;
 #ifdef _WIN32
-    return alignment == 0 ? _msize(block) : _aligned_msize(block, alignment, 0);
+    return _msize(block);
 #else
-    (void)alignment;
     return malloc_usable_size(block);
 #endif
 }
@@ -47,12 +59,12 @@ bool Holds(const unsigned char* block, std::size_t size, const unsigned char* ne
     return false;
 }
 
-void Inspect(void* block, std::size_t alignment) {
+void Inspect(void* block, bool aligned) {
     if (!watch.active || block == nullptr) {
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(block);
-    const std::size_t size = UsableSize(block, alignment);
+    const std::size_t size = UsableSize(block, aligned);
     if (size >= lockvane::kTransformBlockSize) ++watch.blocksSeen;
     for (std::size_t k = 0; k < 3; ++k) {
         if (watch.needles[k] != nullptr && Holds(bytes, size, watch.needles[k], watch.needleSizes[k])) {
@@ -70,29 +82,24 @@ void* Allocate(std::size_t size) {
 }
 
 void Release(void* block) noexcept {
-    Inspect(block, 0);
+    Inspect(block, false);
     std::free(block);
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-    const auto align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-#ifdef _WIN32
-    void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
-#else
-    void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-#endif
-    if (block == nullptr) throw std::bad_alloc();
+    const auto align = static_cast<std::uintptr_t>(alignment);
+    void* allocation = std::malloc(size + align + sizeof(AlignedHeader));
+    if (allocation == nullptr) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(allocation) + sizeof(AlignedHeader);
+    void* block = reinterpret_cast<void*>((start + align - 1) / align * align);
+    *(static_cast<AlignedHeader*>(block) - 1) = AlignedHeader{allocation, size};
     return block;
 }
 
-void ReleaseAligned(void* block, std::align_val_t alignment) noexcept {
-    Inspect(block, static_cast<std::size_t>(alignment));
-#ifdef _WIN32
-    _aligned_free(block);
-#else
-    std::free(block);
-#endif
+void ReleaseAligned(void* block, std::align_val_t) noexcept {
+    if (block == nullptr) return;
+    Inspect(block, true);
+    std::free(HeaderOf(block)->allocation);
 }
 
 }  // namespace

@@ -105,4 +105,17 @@ bool ScriptedPrompt::AskYesNo(const std::string& text, const std::string& captio
     return no;
 }
 
+BatchResult RunPaths(const PendingFileList& files, const std::string& password,
+                     const RunOptions& options, UserPrompt& prompt,
+                     PendingFileList& remaining) {
+    RecordingBusy busy;
+    remaining = files;
+    return RunBatch(
+        files, password, password, options, prompt, busy,
+        [&remaining](std::size_t position) {
+            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(position));
+        },
+        [] {});
+}
+
 }  // namespace lockvane::testing
