@@ -1,5 +1,6 @@
-// Runs one file through the real batch run, as the Run button does with the
-// ask option off: whole-file-run times it against cp.
+// Runs files through the real batch run, as the Run button does with the ask
+// option off: whole-file-run times one big file against cp, and many small
+// ones show what each file costs beyond its bytes.
 #include <cstdio>
 #include <string>
 
@@ -27,18 +28,28 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s FILE [--delete]\n", argv[0]);
+    lockvane::RunOptions options;
+    options.askBeforeOverwriting = false;
+    lockvane::PendingFileList files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--delete") {
+            options.deleteSourceFiles = true;
+        } else if (argument == "--ask") {
+            options.askBeforeOverwriting = true;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: %s FILE... [--delete] [--ask]\n", argv[0]);
         return 2;
     }
     const std::string password = "whole-file-run";
-    lockvane::RunOptions options;
-    options.askBeforeOverwriting = false;
-    options.deleteSourceFiles = argc == 3 && std::string(argv[2]) == "--delete";
     PrintingPrompt prompt;
     NoCursor busy;
     const lockvane::BatchResult result =
-        lockvane::RunBatch({argv[1]}, password, password, options, prompt, busy,
+        lockvane::RunBatch(files, password, password, options, prompt, busy,
                            [](std::size_t) {}, [] {});
-    return result.processed.size() == 1 ? 0 : 1;
+    return result.processed.size() == files.size() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "core/file_streams.h"
 #include "core/key_stream.h"
 #include "core/output_naming.h"
+#include "core/platform_files.h"
 
 namespace lockvane {
 
@@ -77,8 +78,12 @@ public:
 
 private:
     bool OutputMayBeWritten();
-    // Closes both files; true when nothing of the input was lost on the way.
+    // Closes both files; true when nothing of the input was lost on the way,
+    // otherwise says so and discards the output.
     bool CloseBoth(InputFile& input, OutputFile& output);
+    std::string OutputError() const {
+        return NamingMessage("Could not open ", outputPath_, " for output.");
+    }
     void DeleteSource();
     void ShowError(const std::string& text) { prompt_.ShowError(text, kErrorCaption); }
 
@@ -93,7 +98,11 @@ private:
 };
 
 bool FileJob::Run() {
-    std::unique_ptr<InputFile> input = fileAccess_.OpenForReading(inputPath_);
+    // The input is only ever read, so that no link standing under the
+    // output's name can reach it. Once it is to be deleted, the output must
+    // hold all of it: no other program may write to it meanwhile.
+    std::unique_ptr<InputFile> input =
+        fileAccess_.OpenForReading(inputPath_, options_.deleteSourceFiles);
     if (!input->IsOpen()) {
         ShowError(NamingMessage("Could not open ", inputPath_, " for input."));
         return false;
@@ -103,7 +112,7 @@ bool FileJob::Run() {
     }
     std::unique_ptr<OutputFile> output = fileAccess_.OpenForWriting(outputPath_);
     if (!output->IsOpen()) {
-        ShowError(NamingMessage("Could not open ", outputPath_, " for output."));
+        ShowError(OutputError());
         return false;
     }
     std::uint64_t total = 0;
@@ -122,33 +131,46 @@ bool FileJob::Run() {
     if (monitored.Stopped()) {
         // Stopped by the one who started the run, who needs no box for it.
         stopped_ = true;
-        CloseInThisOrder(*input, *output);
-        fileAccess_.RemoveFile(outputPath_);
+        input->Close();
+        output->Discard();
         return false;
     }
     if (!CloseBoth(*input, *output)) {
-        // A partial copy must not pass for the file: the user would take it
-        // for a good one, and a later run might delete its source by it.
-        ShowError(NamingMessage("Could not write ", outputPath_, " completely."));
-        fileAccess_.RemoveFile(outputPath_);
+        // The part written aside goes with the output; what stood under the
+        // output's name is as it was.
+        return false;
+    }
+    if (!output->PutInPlace()) {
+        ShowError(OutputError());
         return false;
     }
     if (options_.deleteSourceFiles) {
+        // The new name must outlast a power cut before the source goes.
+        if (!SyncFolderOf(outputPath_)) {
+            ShowError(NamingMessage("Could not write ", outputPath_, " completely."));
+            return false;
+        }
         DeleteSource();
     }
     return true;
 }
 
 bool FileJob::OutputMayBeWritten() {
-    if (!options_.askBeforeOverwriting) {
-        return true;
+    // One look at the output's name serves the question and the check that
+    // the finished file may take its place, before any byte is transformed.
+    const PathState state = fileAccess_.ProbeOutput(outputPath_);
+    const bool fileThere =
+        state == PathState::kReplaceable || state == PathState::kNotReplaceable;
+    if (options_.askBeforeOverwriting && fileThere) {
+        const bool declined =
+            prompt_.AskYesNo(NamingMessage("Overwrite file ", outputPath_, "?"), kWarningCaption);
+        if (declined) return false;
     }
-    if (!fileAccess_.OpenForReading(outputPath_)->IsOpen()) {
-        return true;
+    if (state == PathState::kNotReplaceable || state == PathState::kFolder) {
+        ShowError(OutputError());
+        return false;
     }
-    const bool declined =
-        prompt_.AskYesNo(NamingMessage("Overwrite file ", outputPath_, "?"), kWarningCaption);
-    return !declined;
+    return true;
 }
 
 bool FileJob::CloseBoth(InputFile& input, OutputFile& output) {
@@ -161,7 +183,14 @@ bool FileJob::CloseBoth(InputFile& input, OutputFile& output) {
     std::uint64_t size = 0;
     written = written && output.SizeOnDisk(size) && size == bytesRead;
     written = output.Close() && written;
-    return readToEnd && written;
+    if (readToEnd && written) {
+        return true;
+    }
+    output.Discard();
+    // A read error is the source's, not the output's.
+    ShowError(readToEnd ? NamingMessage("Could not write ", outputPath_, " completely.")
+                        : NamingMessage("Could not read ", inputPath_, " completely."));
+    return false;
 }
 
 void FileJob::DeleteSource() {

@@ -12,20 +12,22 @@ namespace {
 // The system copies to and from a page-aligned buffer markedly faster than
 // to one that starts a few bytes into a page, as the heap would give.
 constexpr std::align_val_t kBlockAlignment{4096};
-
-class Block {
-public:
-    Block()
-        : bytes_(static_cast<unsigned char*>(::operator new(kTransformBlockSize, kBlockAlignment))) {}
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    ~Block() { ::operator delete(bytes_, kBlockAlignment); }
-    unsigned char* data() const { return bytes_; }
-
-private:
-    unsigned char* bytes_;  // owned, kTransformBlockSize bytes
-};
 }  // namespace
+
+CFileCipher::Block::~Block() {
+    if (bytes_ != nullptr) {
+        // After a decrypting run it holds the plain text of the user's file.
+        SecureZero(bytes_, kTransformBlockSize);
+        ::operator delete(bytes_, kBlockAlignment);
+    }
+}
+
+unsigned char* CFileCipher::Block::data() {
+    if (bytes_ == nullptr) {
+        bytes_ = static_cast<unsigned char*>(::operator new(kTransformBlockSize, kBlockAlignment));
+    }
+    return bytes_;
+}
 
 bool CFileCipher::SetPassword(const char* text) {
     if (text == nullptr || *text == '\0') {
@@ -53,14 +55,14 @@ bool CFileCipher::Transform() {
         return false;
     }
     KeyStream key(password_.data(), password_.size());
-    const Block block;
+    unsigned char* const block = block_.data();
     for (;;) {
-        const std::size_t got = input_->Read(block.data(), kTransformBlockSize);
+        const std::size_t got = input_->Read(block, kTransformBlockSize);
         if (got == 0) {
             return true;
         }
-        key.Apply(block.data(), block.data(), got);
-        if (!output_->Write(block.data(), got)) {
+        key.Apply(block, block, got);
+        if (!output_->Write(block, got)) {
             return true;
         }
     }

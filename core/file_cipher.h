@@ -35,9 +35,26 @@ public:
     bool Transform();
 
 private:
+    // The one block every Transform of this cipher works in, so that a run
+    // of many small files allocates and fills it once; overwritten before it
+    // is freed, since it holds a piece of the last file.
+    class Block {
+    public:
+        Block() = default;
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        ~Block();
+        // kTransformBlockSize bytes, allocated at the first use.
+        unsigned char* data();
+
+    private:
+        unsigned char* bytes_ = nullptr;  // owned
+    };
+
     InputStream* input_ = nullptr;    // not owned
     OutputStream* output_ = nullptr;  // not owned
     SecretBytes password_;            // empty while no password is held
+    Block block_;
 };
 
 }  // namespace lockvane

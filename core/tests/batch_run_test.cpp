@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "core/file_cipher.h"
@@ -22,6 +25,7 @@ using testing::Bytes;
 using testing::Error;
 using testing::ExpectedTransform;
 using testing::FileExists;
+using testing::NamesIn;
 using testing::PatternBytes;
 using testing::PromptCall;
 using testing::Question;
@@ -43,26 +47,26 @@ std::string OverwriteQuestion(const std::string& path) {
 std::string IncompleteError(const std::string& path) {
     return "Could not write " + Quoted(path) + " completely.";
 }
+std::string ReadError(const std::string& path) {
+    return "Could not read " + Quoted(path) + " completely.";
+}
 std::string DeleteError(const std::string& path) {
     return "Could not delete " + Quoted(path) + ".";
+}
+
+// What a folder holds, by name: nothing of a run may be left over in it.
+std::vector<std::string> Names(std::initializer_list<std::string> names) {
+    std::vector<std::string> sorted(names);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+std::string NameOf(const std::string& path) {
+    return testing::NativePath(path).filename().u8string();
 }
 
 void MakeReadOnly(const std::string& path) {
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-}
-
-// Whether the system refuses to write to a read-only file for this user:
-// Windows does; a Unix root may write to anything.
-bool ReadOnlyFilesRefuseWriting(const testing::TempFolder& folder) {
-    const std::string probe = folder.Path("probe");
-    WriteFile(probe, Bytes{1});
-    MakeReadOnly(probe);
-    std::FILE* file = std::fopen(probe.c_str(), "ab");
-    if (file != nullptr) {
-        std::fclose(file);
-    }
-    return file == nullptr;
 }
 
 class BatchRun : public ::testing::Test {
@@ -384,19 +388,6 @@ TEST_F(BatchRun, WithoutTheAskOptionAnExistingOutputIsOverwrittenSilently) {
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
 }
 
-// Refuses to open a read-only file for writing as Windows does, for where the
-// system lets this user write to it (Wine and Unix as root).
-class ReadOnlyRefusingAccess : public FileAccess {
-public:
-    std::unique_ptr<OutputFile> OpenForWriting(const std::string& path) override {
-        std::error_code ignored;
-        const fs::perms perms = fs::status(path, ignored).permissions();
-        const bool readOnly = fs::exists(path, ignored) &&
-                              (perms & fs::perms::owner_write) == fs::perms::none;
-        return FileAccess::OpenForWriting(readOnly ? std::string() : path);
-    }
-};
-
 TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
     options = {true, true};
     const Bytes plain = PatternBytes(100);
@@ -405,14 +396,15 @@ TEST_F(BatchRun, ReadOnlyExistingOutputAfterYesGivesTheOutputError) {
     WriteFile(path + ".lkv", existing);
     MakeReadOnly(path + ".lkv");
     prompt.AnswerYes();
-    ReadOnlyRefusingAccess refusing;
-    FileAccess& access = ReadOnlyFilesRefuseWriting(folder) ? RealFileAccess() : refusing;
-    EXPECT_THAT(RunFiles(access).processed, IsEmpty());
+    // A read-only file counts as such even for a user whom the system would
+    // let write to it (Unix as root), as it does on Windows.
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
     EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv")),
                                           Error(OutputError(path + ".lkv"))));
     EXPECT_EQ(ReadFile(path + ".lkv"), existing);
     EXPECT_EQ(ReadFile(path), plain);
     EXPECT_EQ(remaining, files);
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
 }
 
 TEST_F(BatchRun, DeleteOptionDeletesOnlyTheSourcesOfProcessedFiles) {
@@ -462,61 +454,102 @@ TEST_F(BatchRun, FolderAsInput) {
     // Windows will not open a folder as a file at all.
     EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(path))));
 #else
-    // POSIX opens it, and the first read fails: that is no end of file.
-    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(path + ".lkv"))));
+    // POSIX opens it, and the first read fails: that is no end of file, and
+    // the fault is the source's.
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(ReadError(path))));
 #endif
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_FALSE(FileExists(path + ".lkv"));
     EXPECT_THAT(remaining, ElementsAre(path));
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"folder", "good.lkv"}));
+}
+
+// --- Links under the output's name ------------------------------------------
+
+// The output is written aside and put in the link's place: whatever the link
+// leads to is never written through it.
+TEST_F(BatchRun, HardLinkToTheInputUnderTheOutputNameLeavesTheInputIntact) {
+    options = {true, false};
+    const Bytes plain = PatternBytes(kTransformBlockSize + 3);
+    const std::string path = Add("a.txt", plain);
+    fs::create_hard_link(testing::NativePath(path), testing::NativePath(path + ".lkv"));
+    prompt.AnswerYes();
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
 }
 
 #ifndef _WIN32
-// The output is a link to /dev/full, which fails every write as a full disk
-// does, from the first byte on.
-class BatchRunFullDisk : public BatchRun, public ::testing::WithParamInterface<std::size_t> {};
-
-TEST_P(BatchRunFullDisk, SourceIsKeptAndTheOutputRemoved) {
-    options.deleteSourceFiles = true;
-    const Bytes plain = PatternBytes(GetParam());
+TEST_F(BatchRun, SymbolicLinkToTheInputUnderTheOutputNameLeavesTheInputIntact) {
+    options.deleteSourceFiles = false;
+    const Bytes plain = PatternBytes(5000);
     const std::string path = Add("a.txt", plain);
-    fs::create_symlink("/dev/full", path + ".lkv");
-    const std::string good = Add("good", plain);
-    EXPECT_THAT(RunFiles().processed, ElementsAre(1u));
-    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(path + ".lkv"))));
+    fs::create_symlink(path, path + ".lkv");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
     EXPECT_EQ(ReadFile(path), plain);
-    EXPECT_FALSE(FileExists(path + ".lkv"));
-    EXPECT_THAT(remaining, ElementsAre(path));
-    EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_FALSE(fs::is_symlink(path + ".lkv"));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BatchRunFullDisk,
-                         ::testing::Values(1u, 100u, 2 * kTransformBlockSize + 5));
+// A link to /dev/full under the output's name once stood for a full disk;
+// now the device is never written and the finished output takes the link's
+// place (a real full disk is tested on a small file system of its own).
+TEST_F(BatchRun, LinkToADeviceUnderTheOutputNameIsReplacedNotWrittenThrough) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    fs::create_symlink("/dev/full", path + ".lkv");
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_FALSE(fs::is_symlink(path + ".lkv"));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_FALSE(FileExists(path));
+}
 #endif
 
 // Stands for a device that fails under one file, the way a real one does:
 // a write takes what fits and then fails, a read delivers what it could and
-// then reports an error; or the system refuses a deletion.
+// then reports an error; the temporary file cannot be created, or the
+// finished one not put in place; or the system refuses a deletion.
 class FaultyFileAccess : public FileAccess {
 public:
-    enum class OutputFault { kNone, kWriteFails, kFlushFails, kCloseFails, kBytesLostSilently };
+    enum class OutputFault {
+        kNone,
+        kOpenFails,
+        kWriteFails,
+        kFlushFails,
+        kCloseFails,
+        kBytesLostSilently,
+        kReplaceFails,
+    };
 
     std::string faultyPath;  // input or output path the fault concerns
     OutputFault outputFault = OutputFault::kNone;
     bool inputFails = false;
     std::size_t bytesBeforeFault = 0;
     std::set<std::string> undeletable;
-    std::vector<bool> flushesToDisk;  // of every output, in order
-    std::vector<std::string> events;  // flushes and removals, in order
+    std::vector<bool> flushesToDisk;    // of every output, in order
+    std::vector<bool> writersKeptOut;   // of every input opened, in order
+    std::vector<std::string> events;    // flushes, moves and removals, in order
+    int outputsOpened = 0;
 
-    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                              bool keepWritersOut) override {
+        writersKeptOut.push_back(keepWritersOut);
         if (inputFails && path == faultyPath) {
             return std::make_unique<FailingInput>(path, bytesBeforeFault);
         }
-        return FileAccess::OpenForReading(path);
+        return FileAccess::OpenForReading(path, keepWritersOut);
     }
     std::unique_ptr<OutputFile> OpenForWriting(const std::string& path) override {
+        ++outputsOpened;
+        const OutputFault fault = path == faultyPath ? outputFault : OutputFault::kNone;
+        // A name in a folder that does not exist cannot be created.
         return std::make_unique<RecordingOutput>(
-            path, *this, path == faultyPath ? outputFault : OutputFault::kNone);
+            fault == OutputFault::kOpenFails ? path + "-missing-folder/x" : path, *this, fault);
     }
     bool RemoveFile(const std::string& path) override {
         events.push_back("remove " + path);
@@ -545,8 +578,9 @@ private:
         RecordingOutput(const std::string& path, FaultyFileAccess& owner, OutputFault fault)
             : OutputFile(path), owner_(owner), fault_(fault), left_(owner.bytesBeforeFault) {}
         bool Write(const unsigned char* data, std::size_t size) override {
-            if (fault_ == OutputFault::kNone || fault_ == OutputFault::kFlushFails ||
-                fault_ == OutputFault::kCloseFails || size <= left_) {
+            const bool writeFault =
+                fault_ == OutputFault::kWriteFails || fault_ == OutputFault::kBytesLostSilently;
+            if (!writeFault || size <= left_) {
                 left_ -= std::min(left_, size);
                 return OutputFile::Write(data, size);
             }
@@ -574,6 +608,15 @@ private:
             const bool closed = OutputFile::Close();
             return fault_ != OutputFault::kCloseFails && closed;
         }
+        // As a move that the system refuses: the temporary file goes.
+        bool PutInPlace() override {
+            owner_.events.push_back("put in place");
+            if (fault_ == OutputFault::kReplaceFails) {
+                Discard();
+                return false;
+            }
+            return OutputFile::PutInPlace();
+        }
 
     private:
         FaultyFileAccess& owner_;
@@ -582,34 +625,43 @@ private:
     };
 };
 
+enum class Blamed { kWrite, kRead, kOpen };
 struct FaultCase {
     const char* name;
     FaultyFileAccess::OutputFault outputFault;
     bool inputFails;
     std::size_t bytesBeforeFault;
+    Blamed blamed;
 };
 constexpr std::size_t kBlock = kTransformBlockSize;
+using Fault = FaultyFileAccess::OutputFault;
 const FaultCase kFaults[] = {
-    {"FirstWriteFails", FaultyFileAccess::OutputFault::kWriteFails, false, 0},
-    {"WriteFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kWriteFails, false, 1000},
-    {"WriteFailsInALaterBlock", FaultyFileAccess::OutputFault::kWriteFails, false, kBlock + 7},
-    {"FlushFails", FaultyFileAccess::OutputFault::kFlushFails, false, 0},
-    {"CloseFails", FaultyFileAccess::OutputFault::kCloseFails, false, 0},
-    {"BytesLostWithoutAnError", FaultyFileAccess::OutputFault::kBytesLostSilently, false,
-     kBlock + 7},
-    {"FirstReadFails", FaultyFileAccess::OutputFault::kNone, true, 0},
-    {"ReadFailsInTheFirstBlock", FaultyFileAccess::OutputFault::kNone, true, 1000},
-    {"ReadFailsInALaterBlock", FaultyFileAccess::OutputFault::kNone, true, kBlock + 7},
+    {"OpenFails", Fault::kOpenFails, false, 0, Blamed::kOpen},
+    {"FirstWriteFails", Fault::kWriteFails, false, 0, Blamed::kWrite},
+    {"WriteFailsInTheFirstBlock", Fault::kWriteFails, false, 1000, Blamed::kWrite},
+    {"WriteFailsInALaterBlock", Fault::kWriteFails, false, kBlock + 7, Blamed::kWrite},
+    {"FlushFails", Fault::kFlushFails, false, 0, Blamed::kWrite},
+    {"CloseFails", Fault::kCloseFails, false, 0, Blamed::kWrite},
+    {"BytesLostWithoutAnError", Fault::kBytesLostSilently, false, kBlock + 7, Blamed::kWrite},
+    {"ReplaceFails", Fault::kReplaceFails, false, 0, Blamed::kOpen},
+    {"FirstReadFails", Fault::kNone, true, 0, Blamed::kRead},
+    {"ReadFailsInTheFirstBlock", Fault::kNone, true, 1000, Blamed::kRead},
+    {"ReadFailsInALaterBlock", Fault::kNone, true, kBlock + 7, Blamed::kRead},
 };
 
-class BatchRunFault : public BatchRun, public ::testing::WithParamInterface<FaultCase> {};
+// Each fault with the output's name free, and with an older file under it.
+class BatchRunFault : public BatchRun,
+                      public ::testing::WithParamInterface<std::tuple<FaultCase, bool>> {};
 
-TEST_P(BatchRunFault, SourceAndEntryStayAndTheIncompleteOutputIsRemoved) {
-    const FaultCase& c = GetParam();
+TEST_P(BatchRunFault, SourceEntryAndWhatStoodUnderTheOutputNameStayAndNoPartIsLeft) {
+    const FaultCase& c = std::get<0>(GetParam());
+    const bool outputExisted = std::get<1>(GetParam());
     options.deleteSourceFiles = true;
     const Bytes plain = PatternBytes(2 * kBlock + 5);
+    const Bytes older = PatternBytes(3000, 9);
     const std::string bad = Add("bad", plain);
     const std::string good = Add("good", plain);
+    if (outputExisted) WriteFile(bad + ".lkv", older);
     FaultyFileAccess access;
     access.faultyPath = c.inputFails ? bad : bad + ".lkv";
     access.outputFault = c.outputFault;
@@ -617,16 +669,110 @@ TEST_P(BatchRunFault, SourceAndEntryStayAndTheIncompleteOutputIsRemoved) {
     access.bytesBeforeFault = c.bytesBeforeFault;
 
     EXPECT_THAT(RunFiles(access).processed, ElementsAre(1u));
-    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(bad + ".lkv"))));
+    const std::string message = c.blamed == Blamed::kRead    ? ReadError(bad)
+                                : c.blamed == Blamed::kWrite ? IncompleteError(bad + ".lkv")
+                                                             : OutputError(bad + ".lkv");
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(message)));
     EXPECT_EQ(ReadFile(bad), plain);
-    EXPECT_FALSE(FileExists(bad + ".lkv"));
+    if (outputExisted) {
+        EXPECT_EQ(ReadFile(bad + ".lkv"), older);
+        EXPECT_EQ(NamesIn(folder.Root()), Names({"bad", "bad.lkv", "good.lkv"}));
+    } else {
+        EXPECT_FALSE(FileExists(bad + ".lkv"));
+        EXPECT_EQ(NamesIn(folder.Root()), Names({"bad", "good.lkv"}));
+    }
     EXPECT_THAT(remaining, ElementsAre(bad));
     EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
     EXPECT_FALSE(FileExists(good));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, BatchRunFault, ::testing::ValuesIn(kFaults),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BatchRunFault,
+                         ::testing::Combine(::testing::ValuesIn(kFaults), ::testing::Bool()),
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) +
+                                    (std::get<1>(testCase.param) ? "_OverAnOlderFile"
+                                                                 : "_NameFree");
+                         });
+
+TEST_F(BatchRun, YesThenAFailingWriteKeepsTheOldOutputByteForByte) {
+    options = {true, false};
+    const Bytes plain = PatternBytes(2 * kBlock + 5);
+    const Bytes older = PatternBytes(kBlock + 99, 4);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", older);
+    prompt.AnswerYes();
+    FaultyFileAccess access;
+    access.faultyPath = path + ".lkv";
+    access.outputFault = Fault::kWriteFails;
+    access.bytesBeforeFault = kBlock + 7;
+    EXPECT_THAT(RunFiles(access).processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv")),
+                                          Error(IncompleteError(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path + ".lkv"), older);
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
+}
+
+TEST_F(BatchRun, ReadOnlyOutputWithoutTheQuestionIsReportedBeforeAnythingIsWritten) {
+    options = {false, true};
+    const Bytes plain = PatternBytes(100);
+    const Bytes existing = PatternBytes(7, 2);
+    const std::string path = Add("a.txt", plain);
+    WriteFile(path + ".lkv", existing);
+    MakeReadOnly(path + ".lkv");
+    FaultyFileAccess access;
+    EXPECT_THAT(RunFiles(access).processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(OutputError(path + ".lkv"))));
+    EXPECT_EQ(access.outputsOpened, 0);
+    EXPECT_EQ(ReadFile(path + ".lkv"), existing);
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
+}
+
+TEST_F(BatchRun, OtherWritersAreKeptOutOnlyOfSourcesThatWillBeDeleted) {
+    Add("a", PatternBytes(10));
+    FaultyFileAccess access;
+    RunFiles(access);
+    options.deleteSourceFiles = true;
+    RunFiles(access);
+    EXPECT_THAT(access.writersKeptOut, ElementsAre(false, true));
+}
+
+// --- The temporary file -------------------------------------------------------
+
+TEST(TemporaryPath, BesideItsOutputMarkedUnfinishedAndNeverASuffixedName) {
+    testing::TempFolder folder;
+    const std::string longName(240, 'n');
+    const std::string outputs[] = {folder.Path("a.txt.lkv"), folder.Path("a.txt"),
+                                   folder.Path("\xC4\x88" "afe.txt.lkv"), folder.Path(longName)};
+    for (const std::string& output : outputs) {
+        const std::string first = TemporaryPathFor(output, 0);
+        const fs::path asPath = testing::NativePath(first);
+        EXPECT_EQ(asPath.parent_path(), testing::NativePath(output).parent_path()) << first;
+        EXPECT_NE(first.substr(first.size() - 4), ".lkv") << first;
+        EXPECT_EQ(first.substr(first.size() - 8), ".partial") << first;
+        EXPECT_LE(asPath.filename().u8string().size(), 255u) << first;
+        EXPECT_NE(TemporaryPathFor(output, 1), first);
+        EXPECT_EQ(TemporaryPathFor(output, 0), first) << "the same within one process";
+    }
+    EXPECT_EQ(NameOf(TemporaryPathFor(outputs[0], 0)).rfind("a.txt.lkv.", 0), 0u)
+        << "names the output it stands for";
+}
+
+TEST_F(BatchRun, StaleTemporaryFilesOfTheSameNamesNeverMakeARunFail) {
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a.txt", plain);
+    const Bytes stale = PatternBytes(50, 3);
+    const std::string staleNames[] = {TemporaryPathFor(path + ".lkv", 0),
+                                      TemporaryPathFor(path + ".lkv", 1)};
+    for (const std::string& name : staleNames) WriteFile(name, stale);
+    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
+    EXPECT_THAT(prompt.calls, IsEmpty());
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    for (const std::string& name : staleNames) EXPECT_EQ(ReadFile(name), stale);
+    EXPECT_EQ(NamesIn(folder.Root()),
+              Names({"a.txt", "a.txt.lkv", NameOf(staleNames[0]), NameOf(staleNames[1])}));
+}
 
 // An input that another party closes under the run after it was opened, so
 // that the cipher's own refusals, which a sound run never meets, show.
@@ -634,9 +780,10 @@ class ClosingUnderTheRunAccess : public FileAccess {
 public:
     ClosingUnderTheRunAccess(std::string path, int openChecks)
         : path_(std::move(path)), openChecks_(openChecks) {}
-    std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                              bool keepWritersOut) override {
         if (path != path_) {
-            return FileAccess::OpenForReading(path);
+            return FileAccess::OpenForReading(path, keepWritersOut);
         }
         return std::make_unique<ClosingInput>(path, openChecks_);
     }
@@ -668,7 +815,7 @@ const RefusalCase kRefusals[] = {
 
 class BatchRunRefusal : public BatchRun, public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(BatchRunRefusal, ErrorShownOutputLeftEmptyAndTheNextFileDone) {
+TEST_P(BatchRunRefusal, ErrorShownNothingUnderTheOutputNameAndTheNextFileDone) {
     options.deleteSourceFiles = true;
     const Bytes plain = PatternBytes(100);
     const std::string bad = Add("bad", plain);
@@ -680,22 +827,24 @@ TEST_P(BatchRunRefusal, ErrorShownOutputLeftEmptyAndTheNextFileDone) {
                                     : std::string(GetParam().message);
     EXPECT_THAT(prompt.calls, ElementsAre(Error(message)));
     EXPECT_EQ(ReadFile(bad), plain);
-    EXPECT_THAT(ReadFile(bad + ".lkv"), IsEmpty());
+    EXPECT_FALSE(FileExists(bad + ".lkv"));
     EXPECT_THAT(remaining, ElementsAre(bad));
     EXPECT_EQ(ReadFile(good + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"bad", "good.lkv"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BatchRunRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(BatchRun, OutputReachesTheDiskBeforeItsSourceIsDeleted) {
+TEST_F(BatchRun, OutputReachesTheDiskAndItsNameBeforeItsSourceIsDeleted) {
     Add("a", PatternBytes(10));
     FaultyFileAccess access;
     RunFiles(access);
     options.deleteSourceFiles = true;
     RunFiles(access);
     EXPECT_THAT(access.flushesToDisk, ElementsAre(false, true));
-    EXPECT_THAT(access.events, ElementsAre("flush", "flush to disk", "remove " + files[0]));
+    EXPECT_THAT(access.events, ElementsAre("flush", "put in place", "flush to disk",
+                                           "put in place", "remove " + files[0]));
 }
 
 // --- A source that cannot be deleted ----------------------------------------
@@ -798,6 +947,20 @@ TEST_F(BatchRunMonitored, StoppedRunKeepsTheSourceLeavesNoOutputAndStartsNoLater
     EXPECT_FALSE(FileExists(third + ".lkv"));
     EXPECT_THAT(removals, ElementsAre(0u));
     EXPECT_EQ(updates, 1);
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"first.txt.lkv", "second.bin", "third.txt"}))
+        << "the part of the stopped file is gone";
+}
+
+TEST_F(BatchRunMonitored, StopOverAnOlderOutputKeepsItByteForByte) {
+    const Bytes big = PatternBytes(3 * kTransformBlockSize);
+    const std::string path = Add("big.bin", big);
+    const Bytes older = PatternBytes(kTransformBlockSize / 2, 5);
+    WriteFile(path + ".lkv", older);
+    CountingMonitor monitor(2);
+    EXPECT_TRUE(RunMonitored(monitor).stopped);
+    EXPECT_EQ(ReadFile(path + ".lkv"), older);
+    EXPECT_EQ(ReadFile(path), big);
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"big.bin", "big.bin.lkv"}));
 }
 
 }  // namespace

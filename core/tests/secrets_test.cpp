@@ -1,10 +1,13 @@
-// The password copy and the key must be zeros by the time their memory goes
-// back to the heap. This program replaces the global operator delete so that
-// it can look at every block in the moment before it is freed.
+// The password copy, the key and the transform's block (which after a
+// decrypting run holds plain text of the user's file) must be zeros by the
+// time their memory goes back to the heap. This program replaces the global
+// operators new and delete, the aligned ones too, so that it can look at
+// every block in the moment before it is freed.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,13 +22,26 @@ namespace {
 // Read by the replaced delete, which must neither allocate nor throw.
 struct Watch {
     bool active = false;
-    const unsigned char* needles[2] = {};
-    std::size_t needleSize = 0;
+    const unsigned char* needles[3] = {};
+    std::size_t needleSizes[3] = {};
     int blocksHoldingASecret = 0;
+    int blocksSeen = 0;  // of at least a transform block's size
 };
 Watch watch;
 
-std::size_t UsableSize(void* block) {
+// An aligned block carries, just before it, where its allocation starts and
+// how long it is, since the C library of 32-bit Windows cannot say.
+struct AlignedHeader {
+    void* allocation;
+    std::size_t size;
+};
+
+const AlignedHeader* HeaderOf(const void* block) {
+    return static_cast<const AlignedHeader*>(block) - 1;
+}
+
+std::size_t UsableSize(void* block, bool aligned) {
+    if (aligned) return HeaderOf(block)->size;
 #ifdef _WIN32
     return _msize(block);
 #else
@@ -43,14 +59,15 @@ bool Holds(const unsigned char* block, std::size_t size, const unsigned char* ne
     return false;
 }
 
-void Inspect(void* block) {
+void Inspect(void* block, bool aligned) {
     if (!watch.active || block == nullptr) {
         return;
     }
     const auto* bytes = static_cast<const unsigned char*>(block);
-    const std::size_t size = UsableSize(block);
-    for (const unsigned char* needle : watch.needles) {
-        if (Holds(bytes, size, needle, watch.needleSize)) {
+    const std::size_t size = UsableSize(block, aligned);
+    if (size >= lockvane::kTransformBlockSize) ++watch.blocksSeen;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (watch.needles[k] != nullptr && Holds(bytes, size, watch.needles[k], watch.needleSizes[k])) {
             ++watch.blocksHoldingASecret;
             return;
         }
@@ -65,12 +82,46 @@ void* Allocate(std::size_t size) {
 }
 
 void Release(void* block) noexcept {
-    Inspect(block);
+    Inspect(block, false);
     std::free(block);
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::uintptr_t>(alignment);
+    void* allocation = std::malloc(size + align + sizeof(AlignedHeader));
+    if (allocation == nullptr) throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(allocation) + sizeof(AlignedHeader);
+    void* block = reinterpret_cast<void*>((start + align - 1) / align * align);
+    *(static_cast<AlignedHeader*>(block) - 1) = AlignedHeader{allocation, size};
+    return block;
+}
+
+void ReleaseAligned(void* block, std::align_val_t) noexcept {
+    if (block == nullptr) return;
+    Inspect(block, true);
+    std::free(HeaderOf(block)->allocation);
 }
 
 }  // namespace
 
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void operator delete(void* block, std::align_val_t alignment) noexcept {
+    ReleaseAligned(block, alignment);
+}
+void operator delete[](void* block, std::align_val_t alignment) noexcept {
+    ReleaseAligned(block, alignment);
+}
+void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ReleaseAligned(block, alignment);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ReleaseAligned(block, alignment);
+}
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void operator delete(void* block) noexcept { Release(block); }
@@ -93,7 +144,7 @@ protected:
         watch = Watch{};
         watch.needles[0] = reinterpret_cast<const unsigned char*>(kPassword);
         watch.needles[1] = kKey;
-        watch.needleSize = sizeof(kKey);
+        watch.needleSizes[0] = watch.needleSizes[1] = sizeof(kKey);
     }
     void TearDown() override { watch.active = false; }
 };
@@ -129,6 +180,32 @@ TEST_F(Secrets, NothingFreedByARunHoldsThePasswordOrItsKey) {
                  [](std::size_t) {}, [] {});
     watch.active = false;
     EXPECT_EQ(result.processed.size(), 1u);
+    EXPECT_EQ(watch.blocksHoldingASecret, 0);
+}
+
+TEST_F(Secrets, TheBlockHoldsNoPlainTextWhenItIsFreedAfterADecryptingRun) {
+    testing::TempFolder folder;
+    const std::string path = folder.Path("a.txt");
+    // Smaller than a block, so that the whole plain text stays in it.
+    const Bytes plain = testing::PatternBytes(5000, 7);
+    testing::WriteFile(path + ".lkv", testing::ExpectedTransform(plain, kPassword));
+    const PendingFileList files = {path + ".lkv"};
+    const std::string password = kPassword;
+    testing::ScriptedPrompt prompt;
+    testing::RecordingBusy busy;
+    // The file's last 32 bytes, which the block holds when the run ends.
+    static unsigned char tail[32];
+    std::memcpy(tail, plain.data() + plain.size() - sizeof(tail), sizeof(tail));
+    watch.needles[2] = tail;
+    watch.needleSizes[2] = sizeof(tail);
+    watch.active = true;
+    const BatchResult result =
+        RunBatch(files, password, password, RunOptions{false, false}, prompt, busy,
+                 [](std::size_t) {}, [] {});
+    watch.active = false;
+    ASSERT_EQ(result.processed.size(), 1u);
+    EXPECT_EQ(testing::ReadFile(path), plain) << "the run decrypted the file";
+    EXPECT_GE(watch.blocksSeen, 1) << "the block was freed while the test watched";
     EXPECT_EQ(watch.blocksHoldingASecret, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -29,23 +30,36 @@ TempFolder::~TempFolder() {
     fs::remove_all(root_, ignored);
 }
 
-std::string TempFolder::Path(const std::string& name) const { return (root_ / name).string(); }
+std::string TempFolder::Path(const std::string& name) const {
+    return (root_ / NativePath(name)).u8string();
+}
+
+fs::path NativePath(const std::string& utf8) { return fs::u8path(utf8); }
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(NativePath(folder))) {
+        names.push_back(entry.path().filename().u8string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
 Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NativePath(path), std::ios::binary);
     EXPECT_TRUE(in.is_open()) << path;
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool FileExists(const std::string& path) {
     std::error_code ignored;
-    return fs::exists(fs::symlink_status(path, ignored));
+    return fs::exists(fs::symlink_status(NativePath(path), ignored));
 }
 
 Bytes PatternBytes(std::size_t size, unsigned seed) {
@@ -89,6 +103,19 @@ bool ScriptedPrompt::AskYesNo(const std::string& text, const std::string& captio
     const bool no = answersNo_.front();
     answersNo_.pop_front();
     return no;
+}
+
+BatchResult RunPaths(const PendingFileList& files, const std::string& password,
+                     const RunOptions& options, UserPrompt& prompt,
+                     PendingFileList& remaining) {
+    RecordingBusy busy;
+    remaining = files;
+    return RunBatch(
+        files, password, password, options, prompt, busy,
+        [&remaining](std::size_t position) {
+            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(position));
+        },
+        [] {});
 }
 
 }  // namespace lockvane::testing

@@ -23,14 +23,20 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder();
 
-    // The folder's own full path.
-    std::string Root() const { return root_.string(); }
+    // The folder's own full path, in UTF-8 as the file list holds paths.
+    std::string Root() const { return root_.u8string(); }
     // The full path of `name` inside the folder, as the file list holds it.
     std::string Path(const std::string& name) const;
 
 private:
     std::filesystem::path root_;
 };
+
+// The path the standard library takes for a UTF-8 path: on Windows it then
+// reaches the system through the wide calls.
+std::filesystem::path NativePath(const std::string& utf8);
+// The names of the entries of a folder, in UTF-8, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
@@ -75,5 +81,11 @@ public:
     void Hide() override { events.push_back("Hide"); }
     std::vector<std::string> events;
 };
+
+// A run of `files` with `password` in both fields, as the Run button starts
+// it; what RemoveFileAt leaves of the list goes to `remaining`.
+BatchResult RunPaths(const PendingFileList& files, const std::string& password,
+                     const RunOptions& options, UserPrompt& prompt,
+                     PendingFileList& remaining);
 
 }  // namespace lockvane::testing
