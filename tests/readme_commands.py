@@ -47,7 +47,7 @@ def run_script(*args, display=None):
 
 
 def check_scripts_and_pictures():
-    for path in named(r"\bscripts/[\w./-]+"):
+    for path in named(r"\bscripts/\w[\w./-]*"):
         file = ROOT / path
         check(file.is_file() and os.access(file, os.X_OK), f"{path} is an executable file")
     for target in named(r"\]\(([^)#:]+)\)") + named(r'src="([^"]+)"'):
@@ -72,7 +72,7 @@ MADE_BY_RUN = {"build/run-wineprefix", "build/run-build.log"}
 
 
 def check_build_paths(dry_run_output):
-    for path in named(r"\bbuild/[\w./-]+"):
+    for path in named(r"\bbuild/\w[\w./-]*"):
         if path in MADE_BY_RUN:
             check(path in dry_run_output, f"{path} is named by scripts/run, which makes it")
         else:
