@@ -6,10 +6,11 @@
 Every scripts/... it names is an executable file, every picture and link it
 shows exists, `scripts/run --help` and `scripts/run --dry-run` work without a
 display, and with --built (after the builds) every build/... path it names
-is one the builds made, or one that scripts/run makes and names. With an X
-display (DISPLAY set), the dry run also has to tell a display without a
-window manager, which gets a Wine virtual desktop of the screen's size, from
-one with a window manager.
+is one the builds made, or one that scripts/run makes and names. On an
+Xvfb of its own, started as the README starts one (`Xvfb :N & scripts/run`,
+without waiting for it), the dry run has to tell a display without a window
+manager, which gets a Wine virtual desktop of the screen's size, from one
+with a window manager.
 """
 
 import ctypes
@@ -83,7 +84,7 @@ class CheckWindow:
     """A window manager's announcement on the root window: a window that
     names itself in _NET_SUPPORTING_WM_CHECK, named there by the root."""
 
-    def __init__(self):
+    def __init__(self, display):
         x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
         x11.XOpenDisplay.restype = ctypes.c_void_p
         x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -102,7 +103,7 @@ class CheckWindow:
         x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.x11 = x11
-        self.display = x11.XOpenDisplay(None)
+        self.display = x11.XOpenDisplay(display.encode())
         if not self.display:
             raise RuntimeError("cannot open the X display")
         self.root = x11.XDefaultRootWindow(self.display)
@@ -136,13 +137,38 @@ def starting_line(display):
     return lines[0] if dry.returncode == 0 and lines else f"(no start line: {dry.stdout}{dry.stderr})"
 
 
-def check_window_manager_detection(display):
-    width, height = subprocess.run(["xdotool", "getdisplaygeometry"], text=True,
-                                   capture_output=True, check=True).stdout.split()
-    desktop = f"explorer /desktop=Lockvane,{width}x{height} "
-    line = starting_line(display)
-    check(desktop in line, f"no window manager: a Wine virtual desktop of the screen's size ({line})")
-    wm = CheckWindow()
+SCREEN = "1000x700"
+
+
+def start_xvfb_and_dry_run():
+    """An Xvfb on a free display number, and at once the dry run on it."""
+    for number in range(150, 200):
+        if Path(f"/tmp/.X11-unix/X{number}").exists() or Path(f"/tmp/.X{number}-lock").exists():
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{SCREEN}x24",
+                                 "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        line = starting_line(f":{number}")
+        if xvfb.poll() is None:
+            return xvfb, f":{number}", line
+        # Another server took that number in the meantime.
+    raise RuntimeError("no free X display number")
+
+
+def check_window_manager_detection():
+    xvfb, display, line = start_xvfb_and_dry_run()
+    try:
+        check_on_display(display, line)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def check_on_display(display, line):
+    desktop = f"explorer /desktop=Lockvane,{SCREEN} "
+    check(desktop in line, "an Xvfb started on the same line, no window manager: "
+          f"a Wine virtual desktop of the screen's size ({line})")
+    wm = CheckWindow(display)
     try:
         line = starting_line(display)
         check("framed by its window manager" in line and "explorer" not in line,
@@ -159,11 +185,7 @@ def main():
     dry_run_output = check_help_and_dry_run()
     if "--built" in sys.argv[1:]:
         check_build_paths(dry_run_output)
-    display = os.environ.get("DISPLAY")
-    if display:
-        check_window_manager_detection(display)
-    else:
-        print("skip  the window manager checks: no X display")
+    check_window_manager_detection()
     if failures:
         print(f"{len(failures)} of the README's commands or paths failed")
         return 1
