@@ -33,15 +33,29 @@ def version_from_header(header: Path) -> str:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--work", type=Path, required=True)
-    parser.add_argument("--driver", type=Path, required=True)
-    parser.add_argument("--program", type=Path, required=True)
-    parser.add_argument("--version-header", type=Path, required=True,
+    parser.add_argument("--list", action="store_true",
+                        help="print the scenarios' names, one a line, and run nothing")
+    parser.add_argument("--describe", action="store_true",
+                        help="print each scenario with what it does, and run nothing")
+    parser.add_argument("--work", type=Path)
+    parser.add_argument("--driver", type=Path)
+    parser.add_argument("--program", type=Path)
+    parser.add_argument("--version-header", type=Path,
                         help="the build's lockvane/version.h")
-    parser.add_argument("--scenario", required=True, choices=sorted(SCENARIOS))
+    parser.add_argument("--scenario", choices=sorted(SCENARIOS))
     parser.add_argument("--budget", type=int, default=180,
                         help="seconds the whole scenario may take, its ending aside")
     args = parser.parse_args()
+    if args.list:
+        print("\n".join(SCENARIOS))
+        return 0
+    if args.describe:
+        for name, scenario in SCENARIOS.items():
+            print(f"e2e_{name}\n    " + " ".join((scenario.__doc__ or "").split()) + "\n")
+        return 0
+    missing = [name for name in ("work", "driver", "program", "version_header", "scenario") if getattr(args, name) is None]
+    if missing:
+        parser.error("the following arguments are required: " + ", ".join("--" + m.replace("_", "-") for m in missing))
     args.work, args.driver = args.work.resolve(), args.driver.resolve()
     version = version_from_header(args.version_header)
 

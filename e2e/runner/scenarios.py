@@ -5,6 +5,7 @@ from pathlib import Path
 
 from driver_client import ScenarioFailure
 from reference import lkv_transform, sample_bytes
+from resource_ids import read_resource_ids
 from wine_session import wait_until, windows_path
 from windows_at_hand import (BM_CLICK, HTCAPTION, HTCLOSE, IDNO, IDOK, IDYES, FileOpenDialog, MessageBox,
                              boxes_of, wait_box, wait_gone, wait_window)
@@ -45,6 +46,10 @@ PROBE = dict(add=10, edit=11, list=12, ask=13, option=14, exit=15)
 
 
 def probe_driver(session, program):
+    """The driver proven on a dialog of our own: Tab, typing, mnemonics, a
+    message box read and answered by key, mouse and posted click, the
+    file-open dialog with one name, quoted names and a drive root, a registry
+    value."""
     files = session.files
     write_files(files / "three", {"one.txt": 10, "two.txt": 20, "three.txt": 30})
     write_files(files / "rootdrive", {"top.txt": 5, "second.txt": 6})
@@ -102,8 +107,11 @@ def probe_driver(session, program):
 
 # Lockvane itself.
 
-CONTROLS = dict(list=1001, add=1002, remove=1003, ask=1004, password=1005, verify=1006,
-                run=1007, exit=1008, delete=1009, web=1010)
+_IDS = read_resource_ids()
+CONTROLS = dict(list=_IDS["IDC_FILE_LIST"], add=_IDS["IDC_ADD_FILES"], remove=_IDS["IDC_REMOVE_FILE"],
+                ask=_IDS["IDC_ASK_OVERWRITE"], password=_IDS["IDC_PASSWORD"],
+                verify=_IDS["IDC_VERIFY"], run=_IDS["IDC_RUN"], exit=_IDS["IDC_EXIT"],
+                delete=_IDS["IDC_DELETE_SOURCES"], web=_IDS["IDC_WEB"])
 SETTINGS_KEY = "Software\\Lockvane"
 PASSWORD = "k9#Tz!"  # six bytes, not the same backwards
 PALINDROME_REFUSAL = ("The password reads the same backwards, so it would leave the files unchanged.\n"

@@ -42,17 +42,9 @@ def wait_until(predicate, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
-def install_wine_fonts(prefix: Path):
-    """Wine's own bitmap fonts, so that "MS Sans Serif" dialogs get that font
-    and its metrics rather than a wider stand-in that cuts texts off, and
-    Marlett, which draws the caption buttons."""
-    fonts = prefix / "drive_c" / "windows" / "Fonts"
-    shipped = Path("/usr/share/wine/fonts")
-    if not shipped.is_dir():
-        return
-    for font in [*shipped.glob("*.fon"), shipped / "marlett.ttf"]:
-        if font.exists():
-            shutil.copy(font, fonts / font.name)
+# The one script that sets up a Wine prefix of this project (boot, no crash
+# dialog, Wine's own fonts); the template is prepared through it too.
+WINE_RUN = Path(__file__).resolve().parents[2] / "cmake" / "wine-run"
 
 
 def boot_template(work: Path, log) -> Path:
@@ -60,29 +52,25 @@ def boot_template(work: Path, log) -> Path:
     many seconds, a copy about one."""
     template = work / "prefix-template"
     work.mkdir(parents=True, exist_ok=True)
-    with open(work / "prefix-template.lock", "w") as lock:
+    # Not the prefix's own lock file, which wine-run takes while it prepares.
+    with open(work / "prefix-template.copy-lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if (template / ".booted").exists():
             return template
         shutil.rmtree(template, ignore_errors=True)
-        env = dict(os.environ, WINEPREFIX=str(template), **WINE_ENV)
+        env = dict(os.environ, **WINE_ENV)
         env.pop("DISPLAY", None)
+        env.pop("WINEPREFIX", None)
         log("booting the template prefix")
         try:
-            subprocess.run(["wineboot", "--init"], env=env, timeout=BOOT_TIMEOUT,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # A crash must fail the scenario, not wait for a click on a box.
-            subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
-                            "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"],
-                           env=env, timeout=BOOT_TIMEOUT,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            subprocess.run(["wineserver", "-w"], env=env, timeout=BOOT_TIMEOUT)
+            prepared = subprocess.run([str(WINE_RUN), str(template), "--prepare"], env=env,
+                                      timeout=BOOT_TIMEOUT, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True)
         finally:
-            subprocess.run(["wineserver", "-k"], env=env, timeout=STOP_TIMEOUT,
-                           stderr=subprocess.DEVNULL)
-        if not (template / "system.reg").exists():
-            raise ScenarioFailure("booting the Wine prefix failed")
-        install_wine_fonts(template)
+            subprocess.run(["wineserver", "-k"], env=dict(env, WINEPREFIX=str(template)),
+                           timeout=STOP_TIMEOUT, stderr=subprocess.DEVNULL)
+        if prepared.returncode != 0:
+            raise ScenarioFailure("booting the Wine prefix failed: " + prepared.stderr.strip())
         (template / ".booted").touch()
         return template
 
