@@ -225,7 +225,10 @@ int RunLkv(const std::vector<std::string>& args) {
         stopped = result.stopped || Interrupted();
     }
     if (stopped) {
-        if (!settings.quiet) Error("Stopped: " + Summary(done, failed) + ".");
+        if (!settings.quiet) {
+            Error("Stopped; " + std::to_string(done) + (done == 1 ? " file" : " files") +
+                  " done, " + std::to_string(failed) + " not processed.");
+        }
         return kInterruptedExitStatus;
     }
     if (!settings.quiet) WriteError(Summary(done, failed) + "\n");
