@@ -34,7 +34,10 @@ def parse_command_line():
 
 # Read first: which tests apply depends on it.
 OPTIONS, UNITTEST_ARGS = parse_command_line()
-OPTIONS.lkv = os.path.abspath(OPTIONS.lkv)
+# Each run starts in its own folder.
+for _name in ["lkv", "wine_run", "wine_prefix", "build_dir"]:
+    if getattr(OPTIONS, _name) is not None:
+        setattr(OPTIONS, _name, os.path.abspath(getattr(OPTIONS, _name)))
 
 
 def open_fifo_for_writing(path, running):
