@@ -1,0 +1,214 @@
+#include "cli/console.h"
+
+#include <errno.h>
+#include <iconv.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace lockvane::cli {
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+volatile sig_atomic_t g_exitOnInterrupt = 0;
+volatile sig_atomic_t g_echoOff = 0;
+struct termios g_savedTerminal;
+
+void WriteAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t wrote = write(fd, data, left);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+}
+
+extern "C" void OnInterrupt(int) {
+    if (g_exitOnInterrupt) {
+        if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+        const char newline = '\n';
+        [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, &newline, 1);
+        _exit(kInterruptedExitStatus);
+    }
+    g_interrupted = 1;
+}
+
+// The echo of the terminal off for the object's lifetime.
+class EchoOff {
+public:
+    EchoOff() {
+        struct termios changed;
+        if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return;
+        changed = g_savedTerminal;
+        changed.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        // Not TCSAFLUSH: what was typed ahead belongs to this answer.
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0) g_echoOff = 1;
+    }
+    ~EchoOff() {
+        if (g_echoOff) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+            g_echoOff = 0;
+            // The line end typed was not echoed either.
+            WriteError("\n");
+        }
+    }
+    EchoOff(const EchoOff&) = delete;
+    EchoOff& operator=(const EchoOff&) = delete;
+};
+
+void DropLineEnd(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+}  // namespace
+
+bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+void WriteError(const std::string& text) { WriteAll(STDERR_FILENO, text); }
+void WriteOutput(const std::string& text) { WriteAll(STDOUT_FILENO, text); }
+
+bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
+    line.clear();
+    const bool hide = hidden && InputIsTerminal();
+    if (hide) {
+        // Echo goes off before the prompt shows, so nothing typed after it
+        // can be echoed.
+        EchoOff echoOff;
+        WriteError(prompt);
+        return ReadInputLine("", line, false);
+    }
+    WriteError(prompt);
+    bool any = false;
+    for (;;) {
+        char c;
+        const ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        any = true;
+        if (c == '\n') break;
+        line.push_back(c);
+    }
+    DropLineEnd(line);
+    return any;
+}
+
+void InstallInterruptHandler() {
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Reads and writes go on after a Ctrl+C, so that the run stops at the
+    // end of a block, where it can discard the output cleanly.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool Interrupted() { return g_interrupted != 0; }
+
+InterruptExits::InterruptExits() {
+    g_exitOnInterrupt = 1;
+    if (g_interrupted) OnInterrupt(SIGINT);
+}
+InterruptExits::~InterruptExits() { g_exitOnInterrupt = 0; }
+
+bool ReadFirstLine(const std::string& path, std::string& line) {
+    line.clear();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    DropLineEnd(line);
+    return read;
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool FilesBelow(const std::string& folder, std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder, error), end;
+    if (error) return false;
+    for (; it != end; it.increment(error)) {
+        if (error) return false;
+        if (it->is_regular_file(error)) files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return true;
+}
+
+int DefaultCodePage() { return 1252; }
+
+namespace {
+std::string IconvName(int codePage) {
+    return codePage == 65001 ? std::string("UTF-8") : "CP" + std::to_string(codePage);
+}
+}  // namespace
+
+bool CodePageKnown(int codePage) {
+    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(converter);
+    return true;
+}
+
+bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
+    bytes.clear();
+    // No "//TRANSLIT": a character the code page lacks is refused, never
+    // replaced by a look-alike that would make a different key.
+    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = utf8;
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    bool converted = true;
+    char block[256];
+    for (;;) {
+        char* outPtr = block;
+        std::size_t outLeft = sizeof block;
+        const std::size_t result = inLeft > 0 ? iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft)
+                                              : iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
+        bytes.append(block, static_cast<std::size_t>(outPtr - block));
+        if (result != static_cast<std::size_t>(-1)) {
+            // A count above zero is of characters converted "irreversibly",
+            // that is replaced: refused as a missing one is.
+            if (result != 0) {
+                converted = false;
+                break;
+            }
+            if (inLeft == 0 && outPtr == block) break;
+            continue;
+        }
+        if (errno != E2BIG) {
+            converted = false;
+            break;
+        }
+    }
+    iconv_close(converter);
+    std::fill(in.begin(), in.end(), '\0');
+    if (!converted) {
+        std::fill(bytes.begin(), bytes.end(), '\0');
+        bytes.clear();
+    }
+    return converted;
+}
+
+}  // namespace lockvane::cli

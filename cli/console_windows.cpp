@@ -1,0 +1,220 @@
+#include "cli/console.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/unicode_text.h"
+
+namespace lockvane::cli {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_exitOnInterrupt{false};
+std::atomic<bool> g_echoOff{false};
+DWORD g_savedInputMode = 0;
+
+const wchar_t* Wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+bool IsConsole(DWORD which) {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(which), &mode) != FALSE;
+}
+
+void WriteTo(DWORD which, const std::string& text) {
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+    DWORD mode;
+    if (GetConsoleMode(handle, &mode) != FALSE) {
+        // The console shows UTF-16 as it is, whatever its code page.
+        const std::u16string wide = Utf8ToUtf16(text);
+        DWORD written;
+        WriteConsoleW(handle, Wide(wide), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    // A pipe or a file gets UTF-8, as every other text of the program.
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        DWORD written = 0;
+        if (WriteFile(handle, data, static_cast<DWORD>(left), &written, nullptr) == FALSE ||
+            written == 0) {
+            return;
+        }
+        data += written;
+        left -= written;
+    }
+}
+
+BOOL WINAPI OnControl(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    if (g_exitOnInterrupt) {
+        if (g_echoOff) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_savedInputMode);
+        WriteTo(STD_ERROR_HANDLE, "\n");
+        ExitProcess(kInterruptedExitStatus);
+    }
+    g_interrupted = true;
+    return TRUE;
+}
+
+void DropLineEnd(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+bool ReadConsoleLine(HANDLE input, std::string& line) {
+    std::u16string wide;
+    bool any = false;
+    for (;;) {
+        wchar_t unit;
+        DWORD got = 0;
+        if (ReadConsoleW(input, &unit, 1, &got, nullptr) == FALSE || got == 0) break;
+        any = true;
+        if (unit == L'\n') break;
+        wide.push_back(static_cast<char16_t>(unit));
+    }
+    line = Utf16ToUtf8(wide);
+    std::fill(wide.begin(), wide.end(), u'\0');
+    DropLineEnd(line);
+    return any;
+}
+
+bool ReadPipeLine(HANDLE input, std::string& line) {
+    bool any = false;
+    for (;;) {
+        char c;
+        DWORD got = 0;
+        if (ReadFile(input, &c, 1, &got, nullptr) == FALSE || got == 0) break;
+        any = true;
+        if (c == '\n') break;
+        line.push_back(c);
+    }
+    DropLineEnd(line);
+    return any;
+}
+
+}  // namespace
+
+bool InputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
+bool ErrorIsTerminal() { return IsConsole(STD_ERROR_HANDLE); }
+
+void WriteError(const std::string& text) { WriteTo(STD_ERROR_HANDLE, text); }
+void WriteOutput(const std::string& text) { WriteTo(STD_OUTPUT_HANDLE, text); }
+
+bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
+    line.clear();
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (GetConsoleMode(input, &mode) == FALSE) {
+        WriteError(prompt);
+        return ReadPipeLine(input, line);
+    }
+    if (hidden) {
+        g_savedInputMode = mode;
+        // Echo goes off before the prompt shows, so nothing typed after it
+        // can be echoed.
+        if (SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != FALSE) {
+            g_echoOff = true;
+        }
+    }
+    WriteError(prompt);
+    const bool any = ReadConsoleLine(input, line);
+    if (g_echoOff) {
+        SetConsoleMode(input, g_savedInputMode);
+        g_echoOff = false;
+        WriteError("\n");
+    }
+    return any;
+}
+
+void InstallInterruptHandler() { SetConsoleCtrlHandler(OnControl, TRUE); }
+
+bool Interrupted() { return g_interrupted; }
+
+InterruptExits::InterruptExits() {
+    g_exitOnInterrupt = true;
+    if (g_interrupted) OnControl(CTRL_C_EVENT);
+}
+InterruptExits::~InterruptExits() { g_exitOnInterrupt = false; }
+
+bool ReadFirstLine(const std::string& path, std::string& line) {
+    line.clear();
+    std::FILE* file = _wfopen(Wide(Utf8ToUtf16(path)), L"rb");
+    if (file == nullptr) return false;
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+    }
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    DropLineEnd(line);
+    return read;
+}
+
+bool IsDirectory(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(Utf8ToUtf16(path)));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FilesBelow(const std::string& folder, std::vector<std::string>& files) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(fs::u8path(folder), error), end;
+    if (error) return false;
+    for (; it != end; it.increment(error)) {
+        if (error) return false;
+        if (it->is_regular_file(error)) files.push_back(it->path().u8string());
+    }
+    std::sort(files.begin(), files.end());
+    return true;
+}
+
+int DefaultCodePage() { return static_cast<int>(GetACP()); }
+
+bool CodePageKnown(int codePage) {
+    return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) != FALSE;
+}
+
+bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
+    bytes.clear();
+    if (!IsValidUtf8(utf8)) return false;
+    if (utf8.empty() || codePage == CP_UTF8) {
+        bytes = utf8;
+        return true;
+    }
+    std::u16string wide = Utf8ToUtf16(utf8);
+    const int units = static_cast<int>(wide.size());
+    const UINT page = static_cast<UINT>(codePage);
+    BOOL usedDefault = FALSE;
+    // No best fit: a character the code page lacks must be refused, not
+    // replaced by a look-alike that would make a different key.
+    const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, nullptr,
+                                         0, nullptr, &usedDefault);
+    bool converted = size > 0 && usedDefault == FALSE;
+    if (converted) {
+        bytes.resize(static_cast<std::size_t>(size));
+        converted = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units,
+                                        bytes.data(), size, nullptr, &usedDefault) == size &&
+                    usedDefault == FALSE;
+    }
+    std::fill(wide.begin(), wide.end(), u'\0');
+    if (!converted) {
+        std::fill(bytes.begin(), bytes.end(), '\0');
+        bytes.clear();
+    }
+    return converted;
+}
+
+}  // namespace lockvane::cli

@@ -1,0 +1,22 @@
+#include <string>
+#include <vector>
+
+#include "cli/lkv_run.h"
+
+#ifdef _WIN32
+#include "core/unicode_text.h"
+
+// The arguments as UTF-16, so that no name is squeezed through the ANSI
+// code page on its way in.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) {
+        args.push_back(lockvane::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    }
+    return lockvane::cli::RunLkv(args);
+}
+#else
+int main(int argc, char** argv) {
+    return lockvane::cli::RunLkv(std::vector<std::string>(argv, argv + argc));
+}
+#endif

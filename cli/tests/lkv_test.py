@@ -1,0 +1,660 @@
+#!/usr/bin/env python3
+"""lkv worked from outside: the real program (natively, or lkv.exe under
+Wine) on real files in a fresh folder, its exit status, its standard error,
+and what it leaves on disk. Terminal sessions go through a pseudo-terminal;
+under Wine a console is no pseudo-terminal, so there only the paths without
+a terminal are worked."""
+
+import argparse
+import os
+import pty
+import select
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+BLOCK = 1024 * 1024  # what the run writes at a time
+WAIT = 120  # seconds before a hung run counts as failed
+
+
+def parse_command_line():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--lkv", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--wine-run")
+    parser.add_argument("--wine-prefix")
+    parser.add_argument("--build-dir")
+    return parser.parse_known_args()
+
+
+# Read first: which tests apply depends on it.
+OPTIONS, UNITTEST_ARGS = parse_command_line()
+# Each run starts in its own folder.
+for _name in ["lkv", "wine_run", "wine_prefix", "build_dir"]:
+    if getattr(OPTIONS, _name) is not None:
+        setattr(OPTIONS, _name, os.path.abspath(getattr(OPTIONS, _name)))
+
+
+def open_fifo_for_writing(path, running):
+    """Opens a named pipe once the program has opened it for reading; fails
+    rather than waits for ever when the program has ended first."""
+    end = time.monotonic() + WAIT
+    while True:
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+            break
+        except OSError:
+            if not running() or time.monotonic() > end:
+                raise AssertionError(f"{path} was never opened for reading")
+            time.sleep(0.05)
+    os.set_blocking(fd, True)
+    return os.fdopen(fd, "wb")
+
+
+def pattern(size, seed=1):
+    """Bytes that show any byte XORed with the wrong key byte."""
+    out = bytearray(size)
+    x = seed
+    for i in range(size):
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        out[i] = (x >> 16) & 0xFF
+    return bytes(out)
+
+
+def transformed(data, password):
+    """The window's output for `data` under the password's bytes."""
+    n = len(password)
+    key = bytes(password[i] ^ password[n - 1 - i] for i in range(n))
+    period = (key * (len(data) // n + 1))[: len(data)]
+    return bytes(a ^ b for a, b in zip(data, period))
+
+
+def native():
+    return OPTIONS.wine_run is None
+
+
+def command(args):
+    if native():
+        return [OPTIONS.lkv] + args
+    return [OPTIONS.wine_run, OPTIONS.wine_prefix, OPTIONS.lkv] + args
+
+
+class Folder:
+    """A fresh folder, removed at the end of the test."""
+
+    def __init__(self, test):
+        self.root = tempfile.mkdtemp(prefix="lkv-test-")
+        test.addCleanup(self.remove)
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return name
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.lexists(self.path(name))
+
+    def listing(self):
+        return sorted(os.listdir(self.root.encode()))
+
+    def remove(self):
+        for top, dirs, files in os.walk(self.root, topdown=False):
+            for name in files:
+                os.unlink(os.path.join(top, name))
+            for name in dirs:
+                os.rmdir(os.path.join(top, name))
+        os.rmdir(self.root)
+
+
+class Run:
+    def __init__(self, completed):
+        self.status = completed.returncode
+        self.out = completed.stdout.decode("utf-8", "replace")
+        self.err = completed.stderr.decode("utf-8", "replace")
+        self.lines = self.err.splitlines()
+
+
+class LkvTest(unittest.TestCase):
+    PASSWORD = "secret1"
+
+    def setUp(self):
+        self.folder = Folder(self)
+        self.folder.write("pw", self.PASSWORD.encode() + b"\n")
+
+    def lkv(self, *args, stdin=b""):
+        """lkv in the folder with no terminal: standard input is `stdin`."""
+        completed = subprocess.run(
+            command(list(args)), cwd=self.folder.root, input=stdin,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT,
+            start_new_session=True)
+        return Run(completed)
+
+    def assertLine(self, run, line):
+        self.assertIn(line, run.lines, run.err)
+
+    def assertSummary(self, run, done, failed):
+        files = "file" if done == 1 else "files"
+        self.assertEqual(run.lines[-1], f"{done} {files} done, {failed} failed", run.err)
+
+
+class RoundTrips(LkvTest):
+    def test_every_size_around_the_block_comes_back(self):
+        sizes = [0, 1, 7, BLOCK - 1, BLOCK, BLOCK + 1]
+        names = [f"f{size}.bin" for size in sizes]
+        for name, size in zip(names, sizes):
+            self.folder.write(name, pattern(size, size + 1))
+        run = self.lkv("--password-file", "pw", *names)
+        self.assertEqual(run.status, 0, run.err)
+        self.assertSummary(run, len(names), 0)
+        for name, size in zip(names, sizes):
+            self.assertEqual(self.folder.read(name + ".lkv"),
+                             transformed(pattern(size, size + 1), self.PASSWORD.encode()), name)
+            os.unlink(self.folder.path(name))
+        run = self.lkv("--password-file", "pw", *[n + ".lkv" for n in names])
+        self.assertEqual(run.status, 0, run.err)
+        for name, size in zip(names, sizes):
+            self.assertEqual(self.folder.read(name), pattern(size, size + 1), name)
+
+    def test_files_are_taken_in_the_order_given(self):
+        # The second decrypts what the first has just written.
+        self.folder.write("a", b"plain text")
+        run = self.lkv("--password-file", "pw", "a", "a.lkv", "--overwrite")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read("a"), b"plain text")
+
+
+class WindowKey(LkvTest):
+    # "pässwörd" as the window takes it from its field under code page 1252.
+    WINDOW_BYTES = bytes([0x70, 0xE4, 0x73, 0x73, 0x77, 0xF6, 0x72, 0x64])
+    TYPED = "p\u00e4ssw\u00f6rd"
+
+    def check(self, *args, stdin=b""):
+        data = pattern(3 * 8 + 5, 7)
+        self.folder.write("doc.txt", data)
+        run = self.lkv(*args, "doc.txt", stdin=stdin)
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read("doc.txt.lkv"), transformed(data, self.WINDOW_BYTES))
+
+    def test_typed_utf8_gives_the_windows_bytes(self):
+        self.folder.write("pw8", self.TYPED.encode("utf-8") + b"\n")
+        self.check("--password-file", "pw8", "--code-page", "1252")
+
+    def test_from_standard_input_too(self):
+        self.check("--password-stdin", "--code-page", "1252",
+                   stdin=self.TYPED.encode("utf-8") + b"\r\nsecond line\n")
+
+    def test_a_byte_order_mark_is_not_part_of_the_password(self):
+        self.folder.write("pw8", b"\xef\xbb\xbf" + self.TYPED.encode("utf-8"))
+        self.check("--password-file", "pw8", "--code-page", "1252")
+
+    @unittest.skipUnless(native(), "the default is the system's code page on Windows")
+    def test_1252_is_the_default_on_linux(self):
+        self.folder.write("pw8", self.TYPED.encode("utf-8") + b"\n")
+        self.check("--password-file", "pw8")
+
+
+class CodePages(LkvTest):
+    CASES = [
+        ("1250", "\u0141\u00f3d\u017a!", b"\xa3\xf3d\x9f!"),
+        ("1251", "\u043f\u0430\u0440\u043e\u043b\u044c", b"\xef\xe0\xf0\xee\xeb\xfc"),
+        ("1252", "\u20acuro12", b"\x80uro12"),
+    ]
+
+    def test_each_code_page_gives_its_bytes(self):
+        data = pattern(100, 3)
+        for page, typed, window in self.CASES:
+            with self.subTest(page=page):
+                self.folder.write("pw8", typed.encode("utf-8"))
+                self.folder.write("d", data)
+                run = self.lkv("--password-file", "pw8", "--code-page", page, "--overwrite", "d")
+                self.assertEqual(run.status, 0, run.err)
+                self.assertEqual(self.folder.read("d.lkv"), transformed(data, window))
+
+    def test_a_character_the_code_page_lacks_is_refused(self):
+        # No look-alike: "Capo" would be another key.
+        for page, typed in [("1252", "\u0108apo12"), ("1252", "\u043f\u0430\u0440\u043e"),
+                            ("1250", "\u00e6sc123")]:
+            with self.subTest(page=page, typed=typed):
+                self.folder.write("pw8", typed.encode("utf-8"))
+                self.folder.write("d", b"data")
+                run = self.lkv("--password-file", "pw8", "--code-page", page, "d")
+                self.assertEqual(run.status, 1, run.err)
+                self.assertLine(run, f"lkv: The password holds a character that code page {page} "
+                                     "cannot hold; choose another password or another --code-page.")
+                self.assertFalse(self.folder.exists("d.lkv"))
+
+    def test_an_unknown_code_page_is_a_usage_error(self):
+        self.folder.write("d", b"data")
+        run = self.lkv("--password-file", "pw", "--code-page", "9", "d")
+        self.assertEqual(run.status, 2, run.err)
+        self.assertLine(run, "lkv: Code page 9 is not known on this system.")
+        self.assertFalse(self.folder.exists("d.lkv"))
+
+
+class Overwriting(LkvTest):
+    def setUp(self):
+        super().setUp()
+        self.folder.write("a.txt", b"new contents")
+        self.folder.write("a.txt.lkv", b"old")
+
+    def test_overwrite_replaces(self):
+        run = self.lkv("--password-file", "pw", "--overwrite", "a.txt")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read("a.txt.lkv"),
+                         transformed(b"new contents", self.PASSWORD.encode()))
+
+    def test_no_overwrite_keeps_and_says_so(self):
+        run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertLine(run, 'lkv: "a.txt.lkv" exists; not overwritten.')
+        self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
+
+    def test_without_a_terminal_the_file_is_skipped_without_waiting(self):
+        # Standard input stays open: a program that waited for an answer
+        # would never end.
+        process = subprocess.Popen(
+            command(["--password-file", "pw", "a.txt"]), cwd=self.folder.root,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            start_new_session=True)
+        try:
+            status = process.wait(timeout=WAIT)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.stdin.close()
+        err = process.stderr.read().decode()
+        process.stdout.close()
+        process.stderr.close()
+        self.assertEqual(status, 1, err)
+        self.assertIn('lkv: "a.txt.lkv" exists; not overwritten, as there is no terminal to ask '
+                      "(see --overwrite).", err.splitlines())
+        self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
+        self.assertEqual(self.folder.read("a.txt"), b"new contents")
+
+
+class Options(LkvTest):
+    def test_delete_removes_sources_after_their_output(self):
+        self.folder.write("a", b"one")
+        self.folder.write("b", b"two")
+        run = self.lkv("--password-file", "pw", "--delete", "a", "missing", "b")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertEqual(self.folder.listing(), [b"a.lkv", b"b.lkv", b"pw"])
+
+    def test_without_delete_sources_stay(self):
+        self.folder.write("a", b"one")
+        run = self.lkv("--password-file", "pw", "a")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.listing(), [b"a", b"a.lkv", b"pw"])
+
+    def test_quiet_prints_nothing_but_problems(self):
+        self.folder.write("a", b"one")
+        run = self.lkv("--password-file", "pw", "--quiet", "a")
+        self.assertEqual((run.status, run.err), (0, ""))
+        run = self.lkv("-q", "--password-file", "pw", "missing")
+        self.assertEqual(run.status, 1)
+        self.assertEqual(run.lines, ['lkv: Could not open "missing" for input.'])
+
+    def test_version_and_help(self):
+        run = self.lkv("--version")
+        self.assertEqual((run.status, run.out.strip()), (0, "lkv " + OPTIONS.version))
+        run = self.lkv("--help")
+        self.assertEqual(run.status, 0)
+        for option in ["--delete", "--overwrite", "--no-overwrite", "--password-file",
+                       "--password-stdin", "--code-page", "--quiet", "--version"]:
+            self.assertIn(option, run.out)
+
+    def test_recursive_takes_every_file_below_a_folder(self):
+        os.makedirs(self.folder.path("tree/sub"))
+        self.folder.write("tree/b", b"2")
+        self.folder.write("tree/a", b"1")
+        self.folder.write("tree/sub/c", b"3")
+        run = self.lkv("--password-file", "pw", "-r", "tree")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertSummary(run, 3, 0)
+        for name in ["tree/a.lkv", "tree/b.lkv", "tree/sub/c.lkv"]:
+            self.assertTrue(self.folder.exists(name), name)
+
+    def test_usage_errors(self):
+        self.folder.write("a", b"one")
+        cases = [
+            [],
+            ["--password-file", "pw"],
+            ["--bogus", "a"],
+            ["--overwrite", "--no-overwrite", "--password-file", "pw", "a"],
+            ["--password-file", "pw", "--password-stdin", "a"],
+            ["--code-page", "abc", "--password-file", "pw", "a"],
+            ["--code-page", "0", "--password-file", "pw", "a"],
+            ["--password-file", "pw", "-odd.txt"],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                run = self.lkv(*args)
+                self.assertEqual(run.status, 2, run.err)
+                self.assertNotEqual(run.err, "")
+        self.assertEqual(self.folder.listing(), [b"a", b"pw"])
+
+    def test_no_terminal_and_no_password_option_is_a_usage_error(self):
+        self.folder.write("a", b"one")
+        run = self.lkv("a")
+        self.assertEqual(run.status, 2, run.err)
+        self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file "
+                             "or --password-stdin.")
+        self.assertFalse(self.folder.exists("a.lkv"))
+
+
+class BadInput(LkvTest):
+    def test_unreadable_password_file(self):
+        self.folder.write("a", b"one")
+        os.mkdir(self.folder.path("folder"))
+        for name in ["nowhere", "folder"]:
+            with self.subTest(name=name):
+                run = self.lkv("--password-file", name, "a")
+                self.assertEqual(run.status, 1, run.err)
+                self.assertLine(run, f'lkv: Could not read the password from "{name}".')
+                self.assertFalse(self.folder.exists("a.lkv"))
+
+    def test_refused_passwords_touch_no_file(self):
+        self.folder.write("a", b"one")
+        cases = [
+            (b"", "lkv: Invalid password."),
+            (b"\n", "lkv: Invalid password."),
+            (b"abccba\n", "lkv: The password reads the same backwards, so it would leave the "
+                          "files unchanged. Please choose another password."),
+            (b"x", "lkv: The password reads the same backwards, so it would leave the files "
+                   "unchanged. Please choose another password."),
+            (b"ab\xffcd\n", "lkv: The password is not UTF-8 text."),
+        ]
+        for content, line in cases:
+            with self.subTest(content=content):
+                self.folder.write("bad", content)
+                run = self.lkv("--delete", "--password-file", "bad", "a")
+                self.assertEqual(run.status, 1, run.err)
+                self.assertLine(run, line)
+                self.assertEqual(self.folder.read("a"), b"one")
+                self.assertFalse(self.folder.exists("a.lkv"))
+
+    def test_a_folder_is_named_and_the_rest_goes_on(self):
+        os.mkdir(self.folder.path("dir"))
+        self.folder.write("a", b"one")
+        run = self.lkv("--password-file", "pw", "dir", "a")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertLine(run, 'lkv: "dir" is a folder; lkv takes files (see -r).')
+        self.assertSummary(run, 1, 1)
+        self.assertTrue(self.folder.exists("a.lkv"))
+        self.assertFalse(self.folder.exists("dir.lkv"))
+
+    def test_a_missing_file_is_named_and_the_rest_goes_on(self):
+        self.folder.write("a", b"one")
+        run = self.lkv("--password-file", "pw", "missing.txt", "a")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertLine(run, 'lkv: Could not open "missing.txt" for input.')
+        self.assertSummary(run, 1, 1)
+        self.assertTrue(self.folder.exists("a.lkv"))
+
+    def test_a_leading_dash_after_the_end_of_options(self):
+        self.folder.write("-odd.txt", b"dash")
+        run = self.lkv("--password-file", "pw", "--", "-odd.txt")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read("-odd.txt.lkv"),
+                         transformed(b"dash", self.PASSWORD.encode()))
+
+    @unittest.skipUnless(native(), "Windows names hold no line end")
+    def test_a_name_with_a_line_end(self):
+        self.folder.write("two\nlines", b"text")
+        run = self.lkv("--password-file", "pw", "two\nlines", "gone\nfile")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertTrue(self.folder.exists("two\nlines.lkv"))
+        # Still one line, the name shown escaped.
+        self.assertEqual(run.lines, ['lkv: Could not open "gone\\nfile" for input.',
+                                     "1 file done, 1 failed"])
+
+    @unittest.skipUnless(native(), "Linux names are bytes")
+    def test_a_name_that_is_not_utf8_is_taken_as_its_bytes(self):
+        name = b"caf\xe9.txt"
+        with open(os.path.join(self.folder.root.encode(), name), "wb") as f:
+            f.write(b"latin-1 name")
+        completed = subprocess.run([OPTIONS.lkv.encode(), b"--password-file", b"pw", name],
+                                   cwd=self.folder.root, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT)
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertIn(name + b".lkv", self.folder.listing())
+        with open(os.path.join(self.folder.root.encode(), name + b".lkv"), "rb") as f:
+            self.assertEqual(f.read(), transformed(b"latin-1 name", self.PASSWORD.encode()))
+
+
+class Progress(LkvTest):
+    def test_nothing_when_standard_error_is_no_terminal(self):
+        self.folder.write("big", pattern(1000, 5) * (40 * 1024))
+        run = self.lkv("--password-file", "pw", "big")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(run.err, "1 file done, 0 failed\n")
+
+
+class Session:
+    """lkv on a pseudo-terminal: standard input, output and error."""
+
+    def __init__(self, test, args, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(cwd)
+                os.execv(OPTIONS.lkv, [OPTIONS.lkv] + args)
+            finally:
+                os._exit(127)
+        self.seen = b""
+        test.addCleanup(self.close)
+
+    def expect(self, text):
+        """Reads until `text` has been shown; fails after WAIT seconds."""
+        end = time.monotonic() + WAIT
+        while text.encode() not in self.seen:
+            left = end - time.monotonic()
+            if left <= 0 or not self.read(left):
+                raise AssertionError(f"{text!r} not shown; got {self.seen!r}")
+
+    def read(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 4096)
+        except OSError:
+            return False
+        self.seen += data
+        return bool(data)
+
+    def running(self):
+        return os.waitpid(self.pid, os.WNOHANG) == (0, 0)
+
+    def type(self, text):
+        os.write(self.fd, text.encode())
+
+    def echo_on(self):
+        return bool(termios.tcgetattr(self.fd)[3] & termios.ECHO)
+
+    def finish(self):
+        while self.read(WAIT):
+            pass
+        _, status = os.waitpid(self.pid, 0)
+        self.pid = None
+        return os.waitstatus_to_exitcode(status)
+
+    def close(self):
+        if self.pid is not None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
+
+
+@unittest.skipUnless(native(), "a Wine console is no pseudo-terminal")
+class Terminal(LkvTest):
+    def session(self, *args):
+        return Session(self, list(args), self.folder.root)
+
+    def test_password_asked_twice_without_echo(self):
+        self.folder.write("a", b"terminal")
+        s = self.session("a")
+        s.expect("Password: ")
+        self.assertFalse(s.echo_on())
+        s.type("hunter22\n")
+        s.expect("Password again: ")
+        s.type("hunter22\n")
+        self.assertEqual(s.finish(), 0, s.seen)
+        self.assertNotIn(b"hunter22", s.seen)
+        self.assertTrue(s.echo_on())
+        self.assertEqual(self.folder.read("a.lkv"), transformed(b"terminal", b"hunter22"))
+
+    def test_passwords_that_differ_touch_nothing(self):
+        self.folder.write("a", b"terminal")
+        s = self.session("--delete", "a")
+        s.expect("Password: ")
+        s.type("hunter22\n")
+        s.expect("Password again: ")
+        s.type("hunter23\n")
+        self.assertEqual(s.finish(), 1, s.seen)
+        self.assertIn(b"lkv: The two passwords differ.", s.seen)
+        self.assertEqual(self.folder.listing(), [b"a", b"pw"])
+
+    def test_ctrl_c_at_the_prompt_restores_the_echo(self):
+        self.folder.write("a", b"terminal")
+        s = self.session("a")
+        s.expect("Password: ")
+        s.type("\x03")
+        self.assertEqual(s.finish(), 130, s.seen)
+        self.assertTrue(s.echo_on())
+        self.assertEqual(self.folder.listing(), [b"a", b"pw"])
+
+    def overwrite_answered(self, answer):
+        self.folder.write("a", b"new")
+        self.folder.write("a.lkv", b"old")
+        s = self.session("--password-file", "pw", "a")
+        s.expect('Overwrite file "a.lkv"? [y/N] ')
+        s.type(answer + "\n")
+        return s.finish()
+
+    def test_overwrite_question_yes(self):
+        self.assertEqual(self.overwrite_answered("y"), 0)
+        self.assertEqual(self.folder.read("a.lkv"), transformed(b"new", self.PASSWORD.encode()))
+
+    def test_overwrite_question_defaults_to_no(self):
+        for answer in ["", "n", "whatever"]:
+            with self.subTest(answer=answer):
+                self.assertEqual(self.overwrite_answered(answer), 1)
+                self.assertEqual(self.folder.read("a.lkv"), b"old")
+
+
+@unittest.skipUnless(native(), "Ctrl+C is sent as SIGINT")
+class Interrupt(LkvTest):
+    """A source that is a named pipe: the test decides when its blocks
+    arrive, so the Ctrl+C lands inside the file, between two blocks."""
+
+    def start(self, *args):
+        os.mkfifo(self.folder.path("big.bin"))
+        self.folder.write("later.txt", b"never started")
+        before = self.folder.listing()
+        process = subprocess.Popen(
+            command(["--password-file", "pw", *args, "big.bin", "later.txt"]),
+            cwd=self.folder.root, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, start_new_session=True)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        return process, before
+
+    def interrupt_mid_file(self, process):
+        with open_fifo_for_writing(self.folder.path("big.bin"),
+                                   lambda: process.poll() is None) as source:
+            source.write(pattern(BLOCK))
+            source.flush()
+            # The first block is written once the output holds it.
+            end = time.monotonic() + WAIT
+            while not self.folder.exists("big.bin.lkv") or \
+                    os.path.getsize(self.folder.path("big.bin.lkv")) < BLOCK:
+                self.assertLess(time.monotonic(), end, "the first block was never written")
+                if process.poll() is not None:
+                    self.fail(process.stderr.read())
+                time.sleep(0.05)
+            process.send_signal(signal.SIGINT)
+            source.write(pattern(BLOCK, 2))
+        status = process.wait(timeout=WAIT)
+        err = process.stderr.read().decode()
+        process.stdout.close()
+        process.stderr.close()
+        return status, err
+
+    def test_ctrl_c_mid_file_leaves_everything_as_before(self):
+        for args in [[], ["--delete"]]:
+            with self.subTest(args=args):
+                process, before = self.start(*args)
+                status, err = self.interrupt_mid_file(process)
+                self.assertEqual(status, 130, err)
+                self.assertEqual(self.folder.listing(), before)
+                self.assertTrue(stat.S_ISFIFO(os.stat(self.folder.path("big.bin")).st_mode))
+                self.assertEqual(err.splitlines()[-1], "lkv: Stopped; 0 files done, 2 not processed.")
+                os.unlink(self.folder.path("big.bin"))
+
+
+@unittest.skipUnless(native(), "a terminal progress line needs a pseudo-terminal")
+class ProgressOnTerminal(LkvTest):
+    def test_a_file_longer_than_a_second_shows_its_progress(self):
+        os.mkfifo(self.folder.path("slow"))
+        s = Session(self, ["--password-file", "pw", "slow"], self.folder.root)
+        with open_fifo_for_writing(self.folder.path("slow"), s.running) as source:
+            source.write(pattern(BLOCK))
+            source.flush()
+            # Past the second after which a file shows its line.
+            time.sleep(1.5)
+            source.write(pattern(BLOCK))
+            source.flush()
+            s.expect(" MB/s")
+        self.assertEqual(s.finish(), 0, s.seen)
+        self.assertIn(b'"slow"  2.1 MB', s.seen)
+
+
+class Installed(unittest.TestCase):
+    """What `cmake --install` and `cpack -G DEB` make of the build."""
+
+    def setUp(self):
+        if OPTIONS.build_dir is None:
+            self.skipTest("installing is tested in the plain native build")
+        self.folder = Folder(self)
+
+    def test_install_puts_the_program_and_its_page_in_place(self):
+        prefix = self.folder.path("prefix")
+        subprocess.run(["cmake", "--install", OPTIONS.build_dir, "--prefix", prefix],
+                       check=True, stdout=subprocess.DEVNULL, timeout=WAIT)
+        run = subprocess.run([os.path.join(prefix, "bin", "lkv"), "--version"],
+                             stdout=subprocess.PIPE, check=True, timeout=WAIT)
+        self.assertEqual(run.stdout.decode().strip(), "lkv " + OPTIONS.version)
+        with open(os.path.join(prefix, "share", "man", "man1", "lkv.1")) as page:
+            self.assertIn(f'"Lockvane {OPTIONS.version}"', page.readline())
+
+    def test_cpack_makes_a_debian_package(self):
+        subprocess.run(["cpack", "-G", "DEB", "--config",
+                        os.path.join(OPTIONS.build_dir, "CPackConfig.cmake"),
+                        "-B", self.folder.root], check=True, stdout=subprocess.DEVNULL,
+                       timeout=WAIT)
+        packages = [n for n in os.listdir(self.folder.root) if n.endswith(".deb")]
+        self.assertEqual(len(packages), 1, packages)
+        package = os.path.join(self.folder.root, packages[0])
+        contents = subprocess.run(["dpkg-deb", "--contents", package], stdout=subprocess.PIPE,
+                                  check=True, timeout=WAIT).stdout.decode()
+        self.assertIn("./usr/bin/lkv", contents)
+        self.assertIn("./usr/share/man/man1/lkv.1", contents)
+        field = subprocess.run(["dpkg-deb", "--field", package, "Package", "Version"],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout.decode()
+        self.assertEqual(field.split(), ["Package:", "lkv", "Version:", OPTIONS.version])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + UNITTEST_ARGS, verbosity=2)
