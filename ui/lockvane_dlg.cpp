@@ -26,8 +26,7 @@ namespace {
 // OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY |
 // OFN_OVERWRITEPROMPT; the file dialog adds OFN_EXPLORER itself.
 constexpr DWORD kAddFilesFlags = 0x1206;
-// Room for a selection of some hundred files with long names; the most an
-// Explorer-style dialog reports in one go.
+// Room for a selection of some hundred files with long names.
 constexpr std::size_t kAddFilesResultChars = 32768;
 constexpr std::size_t kAddFilesTitleChars = 64;
 const std::wstring kAddFilesFilter(L"All files\0*.*\0", 14);
@@ -255,8 +254,8 @@ void CLockvaneDlg::OnAddFiles() {
     const std::vector<wchar_t>& buffer = dialog.FileNameBuffer();
     const std::u16string result(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size());
     const OpenFileForm form = dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
-    // Nothing is appended for a selection too large for the buffer: part of
-    // what the user chose is not what the user chose.
+    // Nothing is appended for a selection too large for the buffer: a part
+    // of it is not what the user chose.
     if (!chosen || (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset))) {
         CMessageBoxPrompt(Window()).ShowError(kTooManyFilesText, kErrorCaption);
         return;
