@@ -72,7 +72,7 @@ CDialog::~CDialog() {
 CDialog* CDialog::FromHandle(HWND window) {
     if (window == nullptr) return nullptr;
     // Only windows made by this class carry the object in their user data.
-    if (GetWindowLongPtrA(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&CDialog::DialogProc)) return nullptr;
+    if (GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&CDialog::DialogProc)) return nullptr;
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
@@ -89,7 +89,9 @@ INT_PTR CDialog::DoModal() {
     const bool disabledOwner = owner != nullptr && IsWindowEnabled(owner);
     if (disabledOwner) EnableWindow(owner, FALSE);
 
-    CreateDialogIndirectParamA(instance, dialogTemplate, owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    // A Unicode window, so that its controls hold every character the user
+    // types or drops, not only those of the ANSI code page.
+    CreateDialogIndirectParamW(instance, dialogTemplate, owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     if (hwnd_ != nullptr && !endCode_ && !IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
     RunModalLoop();
 
@@ -109,16 +111,16 @@ void CDialog::RunModalLoop() {
         // Only the main window's destruction posts a quit message; any other
         // dialog destroyed from inside ends its run here.
         if (hwnd_ == nullptr && !postedQuit_) return;
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == -1) return;
         if (got == 0) {
             // Taken for this loop, still meant for the outer ones.
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        if (hwnd_ == nullptr || !IsDialogMessageA(hwnd_, &message)) {
+        if (hwnd_ == nullptr || !IsDialogMessageW(hwnd_, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
 }

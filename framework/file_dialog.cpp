@@ -11,21 +11,21 @@ CFileDialog::CFileDialog(HWND owner) {
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.hwndOwner = owner;
     m_ofn.hInstance = CurrentInstance();
-    SetFileNameBuffer(MAX_PATH, std::string());
+    SetFileNameBuffer(MAX_PATH, std::wstring());
     SetFileTitleBuffer(64);
 }
 
-void CFileDialog::SetFileNameBuffer(size_t chars, const std::string& initial) {
-    fileName_.assign(std::max<size_t>(chars, 1), '\0');
+void CFileDialog::SetFileNameBuffer(size_t chars, const std::wstring& initial) {
+    fileName_.assign(std::max<size_t>(chars, 1), L'\0');
     std::copy_n(initial.begin(), std::min(initial.size(), fileName_.size() - 1), fileName_.begin());
 }
 
-void CFileDialog::SetFileTitleBuffer(size_t chars) { fileTitle_.assign(chars, '\0'); }
+void CFileDialog::SetFileTitleBuffer(size_t chars) { fileTitle_.assign(chars, L'\0'); }
 
-void CFileDialog::SetFilter(const std::string& pairs) {
+void CFileDialog::SetFilter(const std::wstring& pairs) {
     // c_str() supplies the second zero that ends the list.
     filter_ = pairs;
-    if (!filter_.empty() && filter_.back() != '\0') filter_.push_back('\0');
+    if (!filter_.empty() && filter_.back() != L'\0') filter_.push_back(L'\0');
 }
 
 INT_PTR CFileDialog::DoModal() {
@@ -36,7 +36,7 @@ INT_PTR CFileDialog::DoModal() {
     m_ofn.lpstrFileTitle = fileTitle_.empty() ? nullptr : fileTitle_.data();
     m_ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle_.size());
     m_ofn.lpstrFilter = filter_.empty() ? nullptr : filter_.c_str();
-    const BOOL chosen = GetOpenFileNameA(&m_ofn);
+    const BOOL chosen = GetOpenFileNameW(&m_ofn);
     lastError_ = chosen ? 0 : CommDlgExtendedError();
     return chosen ? IDOK : IDCANCEL;
 }

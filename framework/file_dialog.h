@@ -1,4 +1,5 @@
-// The file-open dialog: a thin owner of OPENFILENAMEA and its buffers.
+// The file-open dialog: a thin owner of OPENFILENAMEW and its buffers, in
+// UTF-16 so that every name comes back as the user chose it.
 #pragma once
 
 #include <windows.h>
@@ -18,11 +19,11 @@ public:
     CFileDialog& operator=(const CFileDialog&) = delete;
 
     // The result buffer: `chars` characters holding `initial` (cut to fit).
-    void SetFileNameBuffer(size_t chars, const std::string& initial);
+    void SetFileNameBuffer(size_t chars, const std::wstring& initial);
     // The file-title buffer, `chars` characters, empty.
     void SetFileTitleBuffer(size_t chars);
     // The file-type list as pairs "label\0pattern\0"; the final extra zero is added here.
-    void SetFilter(const std::string& pairs);
+    void SetFilter(const std::wstring& pairs);
 
     // Shows the dialog: IDOK when the user chose, IDCANCEL on Cancel or any
     // failure (see LastError). Adds OFN_EXPLORER where the system offers it.
@@ -31,16 +32,16 @@ public:
     DWORD LastError() const { return lastError_; }
 
     // The result buffer, whole (the Explorer form holds zeros inside it).
-    const std::vector<char>& FileNameBuffer() const { return fileName_; }
+    const std::vector<wchar_t>& FileNameBuffer() const { return fileName_; }
     // True when the result uses the Explorer form (zero separators).
     bool IsExplorerForm() const { return (m_ofn.Flags & OFN_EXPLORER) != 0; }
 
-    OPENFILENAMEA m_ofn{};  // the dialog's settings and its report (nFileOffset, ...)
+    OPENFILENAMEW m_ofn{};  // the dialog's settings and its report (nFileOffset, ...)
 
 private:
-    std::vector<char> fileName_;
-    std::vector<char> fileTitle_;
-    std::string filter_;
+    std::vector<wchar_t> fileName_;
+    std::vector<wchar_t> fileTitle_;
+    std::wstring filter_;
     DWORD lastError_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode_text.h"
 #include "framework/file_dialog.h"
 #include "framework/handles.h"
 #include "framework/wait_cursor.h"
@@ -25,10 +26,18 @@ namespace {
 // OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY |
 // OFN_OVERWRITEPROMPT; the file dialog adds OFN_EXPLORER itself.
 constexpr DWORD kAddFilesFlags = 0x1206;
-constexpr std::size_t kAddFilesResultChars = 260;
+// Room for a selection of some hundred files with long names.
+constexpr std::size_t kAddFilesResultChars = 32768;
 constexpr std::size_t kAddFilesTitleChars = 64;
-const std::string kAddFilesFilter("All files\0*.*\0", 14);
-constexpr const char kAddFilesInitialName[] = "*.*";
+const std::wstring kAddFilesFilter(L"All files\0*.*\0", 14);
+constexpr const wchar_t kAddFilesInitialName[] = L"*.*";
+
+constexpr const char kErrorCaption[] = "Error";
+constexpr const char kTooManyFilesText[] =
+    "Too many files were chosen at once.\nPlease add them in several smaller selections.";
+constexpr const char kPasswordCodePageText[] =
+    "The password has characters that this system's code page cannot hold.\n"
+    "Please choose a password without them.";
 
 constexpr const char kBrowserFailedText[] = "An error occurred in opening your web browser";
 constexpr const char kBrowserFailedCaptionStart[] = "Web view: ";
@@ -53,8 +62,29 @@ std::string LoadResourceString(UINT id) {
     return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
+std::string ToUtf8(const wchar_t* text, std::size_t units) {
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), units));
+}
+
 int ListCount(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)); }
 int ListSelection(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)); }
+
+// The run's own entry checks come first and stay silent (the texts are
+// compared as typed: their bytes could hide a difference); a password the
+// code page cannot hold is refused before anything is touched.
+bool PasswordsPassEntry(const CSecretText& password, const CSecretText& verification,
+                        std::size_t entries, UserPrompt& prompt) {
+    switch (CheckRunEntry(entries, password.Text(), verification.Text())) {
+    case RunEntry::kRun:
+        return true;
+    case RunEntry::kRefuseCodePage:
+        prompt.ShowError(kPasswordCodePageText, kErrorCaption);
+        return false;
+    case RunEntry::kEndSilently:
+        break;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -153,12 +183,12 @@ bool CLockvaneDlg::OnPaint() {
 void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     {
         CDropHandle drop(dropHandle);
-        const UINT count = ::DragQueryFileA(drop.Handle(), 0xFFFFFFFF, nullptr, 0);
+        const UINT count = ::DragQueryFileW(drop.Handle(), 0xFFFFFFFF, nullptr, 0);
         for (UINT index = 0; index < count; ++index) {
-            const UINT length = ::DragQueryFileA(drop.Handle(), index, nullptr, 0);
-            std::vector<char> name(length + 2);
-            ::DragQueryFileA(drop.Handle(), index, name.data(), length + 1);
-            AppendFile(name.data());
+            const UINT length = ::DragQueryFileW(drop.Handle(), index, nullptr, 0);
+            std::vector<wchar_t> name(length + 2);
+            const UINT copied = ::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
+            AppendFile(ToUtf8(name.data(), copied));
         }
     }
     UpdateButtons();
@@ -169,9 +199,9 @@ void CLockvaneDlg::OnDestroy() { SaveSettings(); }
 void CLockvaneDlg::AppendFile(const std::string& path) {
     // An initialisation cut short by a failure left no list: no row either.
     if (files_ == nullptr) return;
-    const std::string name = DisplayName(path, IsAnsiLeadByte);
+    const std::u16string name = Utf8ToUtf16(DisplayName(path));
     const LRESULT row =
-        ::SendMessageA(fileList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        ::SendMessageW(fileList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     // A list box out of room takes no row; the entry is left out with it, so
     // that row i still shows entry i.
     if (row < 0) return;
@@ -218,16 +248,20 @@ void CLockvaneDlg::OnAddFiles() {
     dialog.SetFileNameBuffer(kAddFilesResultChars, kAddFilesInitialName);
     dialog.SetFileTitleBuffer(kAddFilesTitleChars);
     dialog.SetFilter(kAddFilesFilter);
-    if (dialog.DoModal() != IDOK) return;
+    const bool chosen = dialog.DoModal() == IDOK;
+    if (!chosen && dialog.LastError() != FNERR_BUFFERTOOSMALL) return;
 
-    const std::vector<char>& buffer = dialog.FileNameBuffer();
-    const std::string result(buffer.begin(), buffer.end());
+    const std::vector<wchar_t>& buffer = dialog.FileNameBuffer();
+    const std::u16string result(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size());
     const OpenFileForm form = dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
-    // Nothing is appended for a selection too large for the buffer.
-    if (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset)) return;
-    for (const std::string& path :
-         PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form, IsAnsiLeadByte)) {
-        AppendFile(path);
+    // Nothing is appended for a selection too large for the buffer: a part
+    // of it is not what the user chose.
+    if (!chosen || (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset))) {
+        CMessageBoxPrompt(Window()).ShowError(kTooManyFilesText, kErrorCaption);
+        return;
+    }
+    for (const std::u16string& path : PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form)) {
+        AppendFile(Utf16ToUtf8(path));
     }
     // The buttons follow at the next paint or the next event that updates them.
 }
@@ -250,8 +284,9 @@ void CLockvaneDlg::OnRun() {
     options.askBeforeOverwriting = ::IsDlgButtonChecked(Window(), IDC_ASK_OVERWRITE) != 0;
     options.deleteSourceFiles = ::IsDlgButtonChecked(Window(), IDC_DELETE_SOURCES) != 0;
     CMessageBoxPrompt prompt(Window());
+    if (!PasswordsPassEntry(password, verification, files_->size(), prompt)) return;
     WaitCursorIndicator busy;
-    RunBatch(*files_, password.Text(), verification.Text(), options, prompt, busy,
+    RunBatch(*files_, password.Ansi(), verification.Ansi(), options, prompt, busy,
              [this](std::size_t position) { RemoveFileAt(position); },
              [this] { UpdateButtons(); });
 }

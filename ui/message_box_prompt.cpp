@@ -1,13 +1,28 @@
 #include "ui/message_box_prompt.h"
 
+#include "core/unicode_text.h"
+
 namespace lockvane {
+namespace {
+
+// The box in UTF-16, so that a path in its text reads as it stands on the disk.
+int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    const std::u16string wideText = Utf8ToUtf16(text);
+    const std::u16string wideCaption = Utf8ToUtf16(caption);
+    return ::MessageBoxW(owner, reinterpret_cast<const wchar_t*>(wideText.c_str()),
+                         reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
+}
+
+}  // namespace
 
 void CMessageBoxPrompt::ShowError(const std::string& text, const std::string& caption) {
-    ::MessageBoxA(owner_, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    ShowBox(owner_, text, caption, MB_ICONERROR | MB_OK);
 }
 
 bool CMessageBoxPrompt::AskYesNo(const std::string& text, const std::string& caption) {
-    return ::MessageBoxA(owner_, text.c_str(), caption.c_str(), MB_ICONQUESTION | MB_YESNO) == IDNO;
+    // Only an explicit Yes lets a run go on: the close box and Escape give
+    // IDCANCEL, and a box that could not be shown gives 0.
+    return ShowBox(owner_, text, caption, MB_ICONQUESTION | MB_YESNO) != IDYES;
 }
 
 }  // namespace lockvane

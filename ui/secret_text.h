@@ -1,12 +1,19 @@
-// A control's text that may be a password: the buffer is overwritten with
-// zeros when the object goes, so the text does not linger in freed memory.
+// A password field's text, read in UTF-16 and put into the ANSI code page
+// whose bytes the key is made from. Both buffers are overwritten with zeros
+// when the object goes, so the text does not linger in freed memory.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "ui/rules/window_rules.h"
+
 namespace lockvane {
+
+// The system's ANSI code page without look-alikes (WC_NO_BEST_FIT_CHARS):
+// a character it lacks becomes its default character and sets `usedDefault`.
+void ToAnsiCodePage(const std::u16string& text, std::string& bytes, bool& usedDefault);
 
 class CSecretText {
 public:
@@ -15,11 +22,12 @@ public:
     CSecretText(const CSecretText&) = delete;
     CSecretText& operator=(const CSecretText&) = delete;
 
-    // The whole text as the control gives it in the ANSI code page.
-    const std::string& Text() const { return text_; }
+    const PasswordText& Text() const { return text_; }
+    // The bytes the key is made from.
+    const std::string& Ansi() const { return text_.ansi; }
 
 private:
-    std::string text_;  // read once, never grown afterwards, so never moved
+    PasswordText text_;  // read once, never grown afterwards, so never moved
 };
 
 }  // namespace lockvane

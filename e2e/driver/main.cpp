@@ -3,7 +3,10 @@
 // stdout. A reply is "ok<TAB>N" followed by N records, or "err<TAB>text".
 // Fields are tab-separated, with tabs, line ends and backslashes escaped.
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -149,6 +152,49 @@ Rows Snap(const Args& args) {
 
 Rows Registry(const Args& args) { return DumpUserKey(FromUtf8(args[0])); }
 
+// Drops files on a window as the shell does: a DROPFILES block with a
+// double-zero-terminated UTF-16 list, handed over with WM_DROPFILES. A
+// global memory handle of this process means nothing in the program's, so
+// the block is written into the program's own memory and its address is
+// the drop handle: a fixed block, which is what GlobalLock, and so
+// DragQueryFileW, take an address for. The paths come as one field, one
+// path per line.
+Rows DropFiles(const Args& args) {
+  const HWND window = Window(args[0]);
+  std::vector<std::wstring> paths;
+  const std::wstring all = FromUtf8(args[1]);
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find(L'\n', start);
+    if (end == std::wstring::npos) end = all.size();
+    if (end > start) paths.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<unsigned char> block(sizeof(DROPFILES), 0);
+  DROPFILES header = {};
+  header.pFiles = sizeof(DROPFILES);
+  header.pt = {10, 10};
+  header.fWide = TRUE;
+  std::copy_n(reinterpret_cast<const unsigned char*>(&header), sizeof header, block.begin());
+  for (const std::wstring& path : paths) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(path.c_str());
+    block.insert(block.end(), bytes, bytes + (path.size() + 1) * sizeof(wchar_t));
+  }
+  block.resize(block.size() + sizeof(wchar_t), 0);  // the closing second zero
+
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) throw std::runtime_error("cannot reach the window's process");
+  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written = remote && WriteProcessMemory(process, remote, block.data(), block.size(), nullptr);
+  CloseHandle(process);  // the block stays for the life of that process
+  if (!written) throw std::runtime_error("cannot write the drop into the window's process");
+  if (!PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0)) {
+    throw std::runtime_error("PostMessage failed");
+  }
+  return {};
+}
+
 struct ProcessHandle {
   HANDLE handle;  // owned
   explicit ProcessHandle(DWORD pid) : handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {}
@@ -199,7 +245,7 @@ const Command kCommands[] = {
     {"drag", 4, Drag},           {"keys", 1, Keys},        {"type", 1, Type},
     {"foreground", 1, Foreground}, {"move", 3, Move},      {"screen", 0, Screen},
     {"cursor", 0, Cursor},       {"snap", 2, Snap},        {"reg", 1, Registry},
-    {"alive", 1, Alive},         {"hitpoint", 2, HitPoint},
+    {"alive", 1, Alive},         {"hitpoint", 2, HitPoint}, {"drop", 2, DropFiles},
 };
 
 Rows Dispatch(const Args& words) {

@@ -189,6 +189,10 @@ class Driver:
     def snap(self, hwnd, windows_path):
         self.call("snap", hwnd, windows_path)
 
+    def drop(self, hwnd, paths):
+        """Drops the Windows paths on the window, as the shell hands them over."""
+        self.call("drop", hwnd, "\n".join(paths))
+
     def registry(self, subkey):
         """{name: (type, length, bytes)} of HKCU\\subkey, or None without the key."""
         try:

@@ -482,6 +482,79 @@ def palindrome_password_refused(session, program):
     app.wait_ended()
 
 
+# "Ĉafe.txt": a Western code page's look-alike of it is "Cafe.txt", another file.
+LOOK_ALIKE = "\u0108afe.txt"
+PLAIN_TWIN = "Cafe.txt"
+
+
+def look_alike_folder(session, name):
+    """A folder holding the look-alike and its plain twin, with their bytes."""
+    folder = session.files / name
+    contents = write_files(folder, {LOOK_ALIKE: 5000, PLAIN_TWIN: 4000}, seed=3)
+    session.map_drive("T", session.files)
+    return folder, contents
+
+
+def expect_only_the_look_alike_processed(app, folder, contents):
+    """Delete on: the chosen file became its .lkv and is gone; its twin and
+    everything else is as it was."""
+    d = app.d
+    d.click(app.ctl["delete"])
+    wait_until(lambda: d.checked(app.ctl["delete"]) == 1, 5, "the delete option to be checked")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    d.click(app.ctl["run"])
+    wait_until(lambda: app.rows() == [] or boxes_of(d, app.hwnd), 30, "the run to end")
+    app.no_box()
+    expect_equal(sorted(p.name for p in folder.iterdir()), sorted([LOOK_ALIKE + ".lkv", PLAIN_TWIN]),
+                 "the folder after the run")
+    expect_transformed(folder, {LOOK_ALIKE: contents[LOOK_ALIKE]}, PASSWORD)
+    expect((folder / PLAIN_TWIN).read_bytes() == contents[PLAIN_TWIN], "the plain twin changed")
+    d.keys("esc")
+    app.wait_ended()
+
+
+def non_ascii_name_through_open_dialog(session, program):
+    """A name outside the code page, typed in the real file-open dialog, is
+    the file that is encrypted and deleted; its plain twin is untouched."""
+    folder, contents = look_alike_folder(session, "uni")
+    app = Lockvane(session, program)
+    app.add_files("T:\\uni\\*.*", "uni", f'"{LOOK_ALIKE}"')
+    expect_equal(app.rows(), [LOOK_ALIKE], "the rows")
+    expect_only_the_look_alike_processed(app, folder, contents)
+
+
+def look_alike_dropped_beside_twin(session, program):
+    """The look-alike dropped on the window, as the shell drops it: shown and
+    processed as itself, its plain twin untouched byte for byte."""
+    folder, contents = look_alike_folder(session, "drop")
+    app = Lockvane(session, program)
+    app.d.drop(app.hwnd, [f"T:\\drop\\{LOOK_ALIKE}"])
+    wait_until(lambda: app.rows() == [LOOK_ALIKE], 10, "the dropped file's row")
+    expect_only_the_look_alike_processed(app, folder, contents)
+
+
+def forty_files_in_one_go(session, program):
+    """Forty files chosen at once in the file-open dialog, more than its old
+    260-character buffer held: all forty are listed in order and encrypted."""
+    folder = session.files / "forty"
+    names = [f"report-{i:02d}-of-the-year.txt" for i in range(40)]
+    originals = write_files(folder, {name: 100 + i for i, name in enumerate(names)})
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    d = app.d
+    app.add_files("T:\\forty\\*.*", "forty", " ".join(f'"{n}"' for n in names))
+    expect_equal(app.rows(), names, "the rows")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    d.keys("alt+u")
+    wait_until(lambda: app.rows() == [], 60, "the forty entries to leave the list")
+    app.no_box()
+    expect_transformed(folder, originals, PASSWORD)
+    d.keys("alt+x")
+    app.wait_ended()
+
+
 SCENARIOS = {
     "probe_driver": probe_driver,
     "first_start": first_start,
@@ -492,4 +565,7 @@ SCENARIOS = {
     "about_box_help_and_closing": about_box_help_and_closing,
     "palindrome_password_refused": palindrome_password_refused,
     "single_names_and_drive_root": single_names_and_drive_root,
+    "non_ascii_name_through_open_dialog": non_ascii_name_through_open_dialog,
+    "look_alike_dropped_beside_twin": look_alike_dropped_beside_twin,
+    "forty_files_in_one_go": forty_files_in_one_go,
 }

@@ -1,7 +1,6 @@
 // The real file-open dialog under Wine, answered from inside its own loop:
-// a chosen file comes back whole, Cancel and a result too long for its
-// buffer come back as IDCANCEL.
-#include <cstdio>
+// a chosen file comes back whole, its name in UTF-16 as it stands on the
+// disk; Cancel and a result too long for its buffer come back as IDCANCEL.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,63 +14,67 @@ namespace {
 constexpr int kFileNameCombo = 0x47C;  // cmb13: the Explorer form's file name field
 
 // The open dialog of this thread: a standard dialog window no CDialog owns.
-void AnswerOpenDialog(std::string typed, int button, int triesLeft = 200) {
+void AnswerOpenDialog(std::wstring typed, int button, int triesLeft = 200) {
     const HWND dialog = FindMessageBox();
     if (dialog == nullptr) {
         if (triesLeft > 0) RunSoon([=] { AnswerOpenDialog(typed, button, triesLeft - 1); }, 20);
         return;
     }
-    if (!typed.empty()) SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameCombo, reinterpret_cast<LPARAM>(typed.c_str()));
+    if (!typed.empty()) SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameCombo, reinterpret_cast<LPARAM>(typed.c_str()));
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
+
+// A name with a letter outside every Western code page and an emoji.
+const wchar_t kChosenName[] = L"lockvane file dialog \u0108afe \U0001F600 test.txt";
 
 class FileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char folder[MAX_PATH] = {};
-        GetTempPathA(MAX_PATH, folder);
-        path_ = std::string(folder) + "lockvane file dialog test.txt";
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fclose(file);
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        path_ = std::wstring(folder) + kChosenName;
+        HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
     }
     void TearDown() override {
-        DeleteFileA(path_.c_str());
+        DeleteFileW(path_.c_str());
         DrainQueue();
     }
 
-    static INT_PTR Run(CFileDialog& dialog, const std::string& typed, int button) {
+    static INT_PTR Run(CFileDialog& dialog, const std::wstring& typed, int button) {
         RunSoon([=] { AnswerOpenDialog(typed, button); }, 50);
         return dialog.DoModal();
     }
 
-    std::string path_;
+    std::wstring path_;
     TestApp app;
 };
 
 TEST_F(FileDialogTest, AChosenFileComesBackAsItsFullPath) {
     CFileDialog dialog(nullptr);
     dialog.m_ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    dialog.SetFilter(std::string("All files\0*.*\0", 14));
+    dialog.SetFilter(std::wstring(L"All files\0*.*\0", 14));
 
     ASSERT_EQ(Run(dialog, path_, IDOK), IDOK);
 
     EXPECT_TRUE(dialog.IsExplorerForm()) << "the system offers the Explorer-style dialog";
-    EXPECT_EQ(std::string(dialog.FileNameBuffer().data()), path_);
-    EXPECT_EQ(dialog.m_ofn.nFileOffset, path_.rfind('\\') + 1);
+    EXPECT_EQ(std::wstring(dialog.FileNameBuffer().data()), path_);
+    EXPECT_EQ(dialog.m_ofn.nFileOffset, path_.rfind(L'\\') + 1);
 }
 
 TEST_F(FileDialogTest, CancelReportsNoFailure) {
     CFileDialog dialog(nullptr);
-    dialog.SetFileNameBuffer(260, "*.*");
+    dialog.SetFileNameBuffer(260, L"*.*");
 
-    EXPECT_EQ(Run(dialog, "", IDCANCEL), IDCANCEL);
+    EXPECT_EQ(Run(dialog, L"", IDCANCEL), IDCANCEL);
     EXPECT_EQ(dialog.LastError(), 0u);
 }
 
 TEST_F(FileDialogTest, AResultLongerThanItsBufferIsAFailure) {
     CFileDialog dialog(nullptr);
-    dialog.SetFileNameBuffer(8, "*.*");
+    dialog.SetFileNameBuffer(8, L"*.*");
 
     EXPECT_EQ(Run(dialog, path_, IDOK), IDCANCEL);
     EXPECT_EQ(dialog.LastError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));

@@ -467,5 +467,14 @@ TEST(MakerTest, HomePageIsOnTheWebHost) {
     EXPECT_EQ(std::string(kMakerHomePage), "https://" + std::string(kMakerWebHost) + "/");
 }
 
+// Paths longer than MAX_PATH reach the system whole only for a program that
+// says it handles them.
+TEST(ManifestTest, DeclaresLongPathAwareness) {
+    const std::string manifest = ResourceBytes(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                            "true</longPathAware>"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace lockvane

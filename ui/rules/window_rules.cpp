@@ -3,106 +3,96 @@
 namespace lockvane {
 namespace {
 
-constexpr char kBackslash = '\\';
-constexpr char kSlash = '/';
+constexpr char16_t kBackslash = u'\\';
+constexpr char16_t kSlash = u'/';
 
-// One character's length at `pos`: two bytes for a lead byte, except where
-// the text ends there, so that a stray lead byte never swallows a terminator.
-std::size_t CharLength(const std::string& text, std::size_t pos, std::size_t end,
-                       LeadBytePredicate isLeadByte) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (isLeadByte(byte) && pos + 1 < end && text[pos + 1] != '\0') {
-        return 2;
-    }
-    return 1;
+// The first `wanted` at or after `pos` and before `end`, or `end`.
+std::size_t FindUnit(const std::u16string& text, std::size_t pos, std::size_t end, char16_t wanted) {
+    const std::size_t found = text.find(wanted, pos);
+    return found < end ? found : end;
 }
 
-// The first single-byte `wanted` at or after `pos` and before `end`, or `end`.
-std::size_t FindChar(const std::string& text, std::size_t pos, std::size_t end, char wanted,
-                     LeadBytePredicate isLeadByte) {
-    while (pos < end && text[pos] != wanted) {
-        pos += CharLength(text, pos, end, isLeadByte);
-    }
-    return pos < end ? pos : end;
-}
-
-struct LastChars {
-    bool hasBackslash = false;
-    std::size_t lastBackslash = 0;
-    char lastChar = '\0';  // the last character when single-byte, else zero
-};
-
-LastChars ScanChars(const std::string& text, LeadBytePredicate isLeadByte) {
-    LastChars found;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = CharLength(text, pos, text.size(), isLeadByte);
-        found.lastChar = length == 1 ? text[pos] : '\0';
-        if (found.lastChar == kBackslash) {
-            found.hasBackslash = true;
-            found.lastBackslash = pos;
-        }
-        pos += length;
-    }
-    return found;
-}
-
-std::string JoinFolderAndName(const std::string& folder, const std::string& name,
-                              LeadBytePredicate isLeadByte) {
-    const LastChars chars = ScanChars(folder, isLeadByte);
+std::u16string JoinFolderAndName(const std::u16string& folder, const std::u16string& name) {
+    const char16_t last = folder.empty() ? u'\0' : folder.back();
+    const bool hasBackslash = folder.find(kBackslash) != std::u16string::npos;
     // A drive's root folder already ends in its separator; so may a folder
     // written with forward slashes only.
-    const bool endsInSeparator =
-        chars.lastChar == kBackslash || (!chars.hasBackslash && chars.lastChar == kSlash);
+    const bool endsInSeparator = last == kBackslash || (!hasBackslash && last == kSlash);
     return endsInSeparator ? folder + name : folder + kBackslash + name;
 }
 
 }  // namespace
 
-bool NoLeadBytes(unsigned char) { return false; }
-
-std::string DisplayName(const std::string& path, LeadBytePredicate isLeadByte) {
-    const LastChars chars = ScanChars(path, isLeadByte);
-    return chars.hasBackslash ? path.substr(chars.lastBackslash + 1) : path;
+std::string DisplayName(const std::string& path) {
+    // No byte of a UTF-8 sequence for another character is ever 0x5C.
+    const std::size_t lastBackslash = path.rfind('\\');
+    return lastBackslash == std::string::npos ? path : path.substr(lastBackslash + 1);
 }
 
-std::vector<std::string> PathsFromOpenFileResult(const std::string& buffer,
-                                                 std::size_t fileOffset, OpenFileForm form,
-                                                 LeadBytePredicate isLeadByte) {
-    const char separator = form == OpenFileForm::kExplorer ? '\0' : ' ';
+std::vector<std::u16string> PathsFromOpenFileResult(const std::u16string& buffer,
+                                                    std::size_t fileOffset, OpenFileForm form) {
+    const char16_t separator = form == OpenFileForm::kExplorer ? u'\0' : u' ';
     // The older form is one zero-terminated text; the Explorer form runs on
     // past its zeros to the empty name that ends it.
-    const std::size_t textEnd =
-        form == OpenFileForm::kExplorer ? buffer.size() : FindChar(buffer, 0, buffer.size(), '\0', isLeadByte);
+    const std::size_t textEnd = form == OpenFileForm::kExplorer
+                                    ? buffer.size()
+                                    : FindUnit(buffer, 0, buffer.size(), u'\0');
 
-    const std::size_t firstSeparator = FindChar(buffer, 0, textEnd, separator, isLeadByte);
+    const std::size_t firstSeparator = FindUnit(buffer, 0, textEnd, separator);
     if (firstSeparator + 1 > fileOffset) {
-        return {buffer.substr(0, FindChar(buffer, 0, buffer.size(), '\0', isLeadByte))};
+        return {buffer.substr(0, FindUnit(buffer, 0, buffer.size(), u'\0'))};
     }
 
-    const std::string folder = buffer.substr(0, firstSeparator);
-    std::vector<std::string> paths;
+    const std::u16string folder = buffer.substr(0, firstSeparator);
+    std::vector<std::u16string> paths;
     for (std::size_t pos = firstSeparator + 1; pos < textEnd;) {
-        const std::size_t next = FindChar(buffer, pos, textEnd, separator, isLeadByte);
+        const std::size_t next = FindUnit(buffer, pos, textEnd, separator);
         if (form == OpenFileForm::kExplorer && next == pos) {
             break;
         }
-        paths.push_back(JoinFolderAndName(folder, buffer.substr(pos, next - pos), isLeadByte));
+        paths.push_back(JoinFolderAndName(folder, buffer.substr(pos, next - pos)));
         pos = next + 1;
     }
     return paths;
 }
 
-bool IsCutOffSelection(const std::string& buffer, std::size_t fileOffset) {
-    if (fileOffset == 0 || fileOffset > buffer.size() || buffer[fileOffset - 1] != '\0') {
+bool IsCutOffSelection(const std::u16string& buffer, std::size_t fileOffset) {
+    if (fileOffset == 0 || fileOffset > buffer.size() || buffer[fileOffset - 1] != u'\0') {
         return false;  // one full path
     }
-    return buffer.find(std::string(2, '\0'), fileOffset) == std::string::npos;
+    return buffer.find(std::u16string(2, u'\0'), fileOffset) == std::u16string::npos;
 }
 
-ButtonStates EnabledButtons(std::size_t rowCount, const std::string& password,
-                            const std::string& verify, int selectedRow) {
+void PutIntoCodePage(PasswordText& text, CodePageEncoder encode) {
+    bool usedDefault = false;
+    encode(text.typed, text.ansi, usedDefault);
+    text.fitsCodePage = !usedDefault;
+}
+
+void WipePasswordText(PasswordText& text) {
+    // The whole allocations, the units past the texts' ends included.
+    text.typed.resize(text.typed.capacity());
+    text.ansi.resize(text.ansi.capacity());
+    for (char16_t& unit : text.typed) *static_cast<volatile char16_t*>(&unit) = 0;
+    for (char& byte : text.ansi) *static_cast<volatile char*>(&byte) = 0;
+    text.typed.clear();
+    text.ansi.clear();
+}
+
+RunEntry CheckRunEntry(std::size_t entries, const PasswordText& password,
+                       const PasswordText& verification) {
+    if (entries == 0 || password.typed != verification.typed) return RunEntry::kEndSilently;
+    if (!password.fitsCodePage || !verification.fitsCodePage) return RunEntry::kRefuseCodePage;
+    return RunEntry::kRun;
+}
+
+ButtonStates EnabledButtons(std::size_t rowCount, const PasswordText& password,
+                            const PasswordText& verify, int selectedRow) {
     ButtonStates states;
-    states.run = rowCount != 0 && password == verify && password.size() >= kShortestPassword;
+    // Texts the code page holds are the same exactly when their bytes are;
+    // others are compared as typed, since their bytes would hide a difference.
+    states.run = rowCount != 0 && password.typed == verify.typed &&
+                 password.ansi.size() >= kShortestPassword;
     states.removeFile = selectedRow >= 0;
     return states;
 }

@@ -1,6 +1,8 @@
 // The main window's rules that need no window: what a row shows, which paths
 // a file-open result holds, which buttons are enabled, which row is
-// selected after a removal, and where the minimized window draws its icon. The window feeds them what its controls report.
+// selected after a removal, what a password is in the code page, and where
+// the minimized window draws its icon. The window feeds them what its
+// controls report.
 #pragma once
 
 #include <cstddef>
@@ -9,18 +11,10 @@
 
 namespace lockvane {
 
-// Whether a byte starts a double-byte character in the ANSI code page in use.
-// Windows code passes a wrapper of IsDBCSLeadByte; a single-byte code page
-// has none.
-using LeadBytePredicate = bool (*)(unsigned char);
-
-bool NoLeadBytes(unsigned char);
-
-// The part of a full path after its last backslash, or the whole path when it
-// has none; empty for a path ending in a backslash (a drive's root folder).
-// Double-byte characters are stepped over whole, so a trail byte 0x5C does not
-// count as a backslash.
-std::string DisplayName(const std::string& path, LeadBytePredicate isLeadByte = NoLeadBytes);
+// The part of a full path (UTF-8) after its last backslash, or the whole
+// path when it has none; empty for a path ending in a backslash (a drive's
+// root folder).
+std::string DisplayName(const std::string& path);
 
 // How a multiple-selection file-open dialog separates the folder and names.
 enum class OpenFileForm {
@@ -28,19 +22,47 @@ enum class OpenFileForm {
     kOlder,     // spaces, the list ending at the end of the text
 };
 
-// The full paths in a file-open dialog's result buffer, in the order the
-// names stand there. `buffer` holds the bytes of the whole buffer (embedded
-// zeros included); nothing beyond it is read. `fileOffset` is the offset of
-// the file name as the dialog reports it (nFileOffset).
-std::vector<std::string> PathsFromOpenFileResult(const std::string& buffer,
-                                                 std::size_t fileOffset, OpenFileForm form,
-                                                 LeadBytePredicate isLeadByte = NoLeadBytes);
+// The full paths in a file-open dialog's UTF-16 result buffer, in the order
+// the names stand there. `buffer` holds the units of the whole buffer
+// (embedded zeros included); nothing beyond it is read. `fileOffset` is the
+// offset of the file name in units, as the dialog reports it (nFileOffset).
+std::vector<std::u16string> PathsFromOpenFileResult(const std::u16string& buffer,
+                                                    std::size_t fileOffset, OpenFileForm form);
 
 // Whether a result in the Explorer form lists several files but runs to the
 // buffer's end without the empty name that closes the list. Some dialogs cut
 // a selection that does not fit the buffer short and still report success;
 // what such a list holds is not what the user chose.
-bool IsCutOffSelection(const std::string& buffer, std::size_t fileOffset);
+bool IsCutOffSelection(const std::u16string& buffer, std::size_t fileOffset);
+
+// A password field's text: as typed, and in the ANSI code page, whose bytes
+// the key is made from (files made before depend on them). A character the
+// code page lacks is given as the code page's default character and clears
+// `fitsCodePage`: a look-alike would silently give different passwords one key.
+struct PasswordText {
+    std::u16string typed;
+    std::string ansi;
+    bool fitsCodePage = true;
+};
+
+// Writes `text` in the code page into `bytes` (in place, so that no copy
+// of a password is left behind) without look-alikes; sets `usedDefault`
+// when some character had to become the default character.
+using CodePageEncoder = void (*)(const std::u16string& text, std::string& bytes, bool& usedDefault);
+
+// Fills `text.ansi` and `text.fitsCodePage` from `text.typed`.
+void PutIntoCodePage(PasswordText& text, CodePageEncoder encode);
+
+// Overwrites both texts' whole allocations with zeros and empties them.
+void WipePasswordText(PasswordText& text);
+
+// What a click on Run leads to. An empty list and differing texts end it
+// without a word; a password the code page cannot hold is refused with a
+// message; anything else goes to the batch run.
+enum class RunEntry { kEndSilently, kRefuseCodePage, kRun };
+
+RunEntry CheckRunEntry(std::size_t entries, const PasswordText& password,
+                       const PasswordText& verification);
 
 // Run needs a list to work on and a password typed the same way twice that is
 // long enough; Remove file needs a selected row.
@@ -52,8 +74,11 @@ struct ButtonStates {
 };
 
 // `selectedRow` is the list box's selection, negative for none (LB_ERR).
-ButtonStates EnabledButtons(std::size_t rowCount, const std::string& password,
-                            const std::string& verify, int selectedRow);
+// Run is enabled for identical texts whose bytes in the code page number at
+// least kShortestPassword, a character the code page lacks counting as its
+// default character, so that such a password can be refused with a reason.
+ButtonStates EnabledButtons(std::size_t rowCount, const PasswordText& password,
+                            const PasswordText& verify, int selectedRow);
 
 // The row to select once the row at `removedPosition` has gone and
 // `rowsLeft` rows remain: the one that took its place, else the new last row,

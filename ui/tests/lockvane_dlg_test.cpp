@@ -17,7 +17,9 @@
 
 #include "framework/win_app.h"
 #include "ui/res/maker.h"
+#include "ui/message_box_prompt.h"
 #include "ui/res/resource.h"
+#include "ui/secret_text.h"
 #include "ui/tests/wine_harness.h"
 
 namespace lockvane {
@@ -463,7 +465,7 @@ std::function<void(HWND)> ChooseInOpenDialog(std::string typed) {
         GUITHREADINFO thread{};
         thread.cbSize = sizeof thread;
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &thread);
-        ::SetWindowTextA(thread.hwndFocus, typed.c_str());
+        ::SetWindowTextW(thread.hwndFocus, Wide(typed).c_str());
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     };
 }
@@ -472,17 +474,23 @@ constexpr int kLongNames = 20;
 
 std::string LongName(int i) { return "a-rather-long-file-name-" + std::to_string(i) + ".txt"; }
 
-// Twenty existing files whose folder and names need more than the 260
-// characters of the result buffer.
-std::string TooLongSelection() {
+// Twenty existing files whose folder and names need more than MAX_PATH
+// characters.
+std::string LongSelection() {
     std::string typed;
     for (int i = 0; i < kLongNames; ++i) typed += "\"" + LongName(i) + "\" ";
     return typed;
 }
 
+std::vector<std::string> LongNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kLongNames; ++i) names.push_back(LongName(i));
+    return names;
+}
+
 struct AddFilesCase {
     const char* name;
-    const char* typed;  // empty: Cancel; null: a selection too long for the buffer
+    const char* typed;  // empty: Cancel; null: the twenty long names
     std::vector<std::string> rows;
 };
 
@@ -490,7 +498,8 @@ const AddFilesCase kAddFilesCases[] = {
     {"ThreeFilesOfOneFolder", "\"a.txt\" \"b.txt\" \"c.txt\"", {"a.txt", "b.txt", "c.txt"}},
     {"OneFile", "b.txt", {"b.txt"}},
     {"Cancel", "", {}},
-    {"SelectionTooLongForTheBuffer", nullptr, {}},
+    // More than the 260 characters a result buffer once had.
+    {"SelectionLongerThanAPath", nullptr, LongNames()},
 };
 
 class AddFilesTest : public MainWindowTest, public ::testing::WithParamInterface<AddFilesCase> {};
@@ -505,7 +514,7 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
     char previousFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryA(MAX_PATH, previousFolder);
     ::SetCurrentDirectoryA(folder.Root().c_str());
-    BoxWatcher open("Open", ChooseInOpenDialog(c.typed != nullptr ? c.typed : TooLongSelection()));
+    BoxWatcher open("Open", ChooseInOpenDialog(c.typed != nullptr ? c.typed : LongSelection()));
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
         Click(dialog, IDC_ADD_FILES);
@@ -637,15 +646,20 @@ TEST_F(MainWindowTest, RunTurnsAnEncryptedFileBackWithTheSamePassword) {
     EXPECT_FALSE(ReadText(plain + ".lkv").has_value());
 }
 
+// The box's close box, as the title bar's button and Alt+F4 send it.
+void CloseBox(HWND box) { ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
 struct OverwriteCase {
     const char* name;
-    int answer;
+    std::function<void(HWND)> answer;
     bool replaced;
 };
 
 const OverwriteCase kOverwriteCases[] = {
-    {"NoKeepsTheFileAndTheEntry", IDNO, false},
-    {"YesReplacesIt", IDYES, true},
+    {"NoKeepsTheFileAndTheEntry", BoxWatcher::Press(IDNO), false},
+    {"YesReplacesIt", BoxWatcher::Press(IDYES), true},
+    {"CloseBoxKeepsIt", CloseBox, false},
+    {"CancelKeepsIt", BoxWatcher::Press(IDCANCEL), false},
 };
 
 class OverwriteTest : public MainWindowTest, public ::testing::WithParamInterface<OverwriteCase> {};
@@ -655,7 +669,7 @@ TEST_P(OverwriteTest, AnExistingOutputIsReplacedOnlyAfterYes) {
     TempFolder folder;
     const std::string plain = WriteText(folder.Path("report.txt"), "fresh contents");
     WriteText(folder.Path("report.txt.lkv"), "old");
-    BoxWatcher questions("Warning", BoxWatcher::Press(c.answer));
+    BoxWatcher questions("Warning", c.answer);
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
         Drop(dialog, {plain});
@@ -901,6 +915,433 @@ TEST_F(WebButtonTest, EnterOnTheButtonPressesItInsteadOfEndingTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, WebTest, ::testing::ValuesIn(kWebCases), CaseName<WebCase>);
+
+// ---------------------------------------------------------------------------
+// Names as the user chose them
+
+// "Ĉafe.txt": a Western code page would make it "Cafe.txt", another file.
+const std::string kLookAlike = "\xC4\x88" "afe.txt";
+const std::string kPlainTwin = "Cafe.txt";
+
+// A full path inside a test folder, in UTF-8 as the file list holds it.
+std::string In(const TempFolder& folder, const std::string& name) {
+    return folder.Root() + "\\" + name;
+}
+
+std::string Transformed(const std::string& contents, const std::string& password) {
+    const Bytes bytes = ExpectedTransform(Bytes(contents.begin(), contents.end()), password);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct NameCase {
+    const char* name;
+    std::string fileName;  // UTF-8
+};
+
+const NameCase kNameCases[] = {
+    {"LookAlike", kLookAlike},
+    {"Cyrillic", "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
+    {"Cjk", "\xE6\x96\x87\xE6\x9B\xB8\xE3\x82\xBD.txt"},
+    {"Emoji", "\xF0\x9F\x98\x80 notes.txt"},
+    {"CombiningMark", "e\xCC\x81t\xC3\xA9.txt"},
+    // "．．＼x.txt": full-width dots and reverse solidus, a name like any other.
+    {"FullWidthTraversal", "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt"},
+    {"DivisionSlash", "a\xE2\x88\x95" "b.txt"},
+};
+
+TEST_F(MainWindowTest, DroppedNamesAreShownAsTheShellGaveThem) {
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    for (const NameCase& c : kNameCases) {
+        paths.push_back("C:\\docs\\" + c.fileName);
+        names.push_back(c.fileName);
+    }
+    paths.push_back("C:\\docs\\" + kPlainTwin);
+    names.push_back(kPlainTwin);
+    const std::string deepFolder = "C:\\" + std::string(150, 'd') + "\\" + std::string(150, 'e');
+    paths.push_back(deepFolder + "\\" + kLookAlike);
+    names.push_back(kLookAlike);
+    Run([&](HWND dialog) {
+        Drop(dialog, paths);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
+        // An older shell's ANSI list still arrives.
+        ::SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeAnsiDrop({"C:\\docs\\b.txt"})), 0);
+        EXPECT_EQ(ListRows(dialog, IDC_FILE_LIST).back(), "b.txt");
+        PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+// An error names the file as it stands on the disk, not a look-alike.
+TEST_F(MainWindowTest, AnErrorBoxNamesTheRealPath) {
+    TempFolder folder;
+    const std::string missing = In(folder, kNameCases[3].fileName + kLookAlike);
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Drop(dialog, {missing});
+        TypePasswords(dialog, "secret1", "secret1");
+        Click(dialog, IDC_RUN);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(errors.Boxes()), ElementsAre(InputError(missing)));
+}
+
+// Runs over names outside the code page: these need the file calls to take
+// the names in UTF-16 as well.
+class UnicodeNameRunTest : public MainWindowTest {};
+
+TEST_F(UnicodeNameRunTest, ALookAlikeDroppedBesideItsPlainTwinIsTheFileProcessed) {
+    TempFolder folder;
+    const std::string twin = WriteText(In(folder, kPlainTwin), "the plain twin");
+    const std::string chosen = WriteText(In(folder, kLookAlike), "the file the user chose");
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Click(dialog, IDC_DELETE_SOURCES);
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {chosen});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre(kLookAlike));
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+    EXPECT_EQ(ReadText(chosen + ".lkv"), Transformed("the file the user chose", "secret1"));
+    EXPECT_FALSE(ReadText(chosen).has_value());
+    EXPECT_EQ(ReadText(twin), "the plain twin");
+    EXPECT_FALSE(ReadText(twin + ".lkv").has_value());
+}
+
+class UnicodeNameTableRunTest : public UnicodeNameRunTest,
+                                public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(UnicodeNameTableRunTest, IsProcessedInsideItsFolder) {
+    TempFolder folder;
+    const std::string chosen = WriteText(In(folder, GetParam().fileName), "contents");
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {chosen});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre(GetParam().fileName));
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+    EXPECT_EQ(ReadText(chosen + ".lkv"), Transformed("contents", "secret1"));
+    EXPECT_EQ(ReadText(chosen), "contents");
+    EXPECT_FALSE(ReadText(folder.Root() + "\\..\\x.txt.lkv").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnicodeNameTableRunTest, ::testing::ValuesIn(kNameCases),
+                         CaseName<NameCase>);
+
+TEST_F(UnicodeNameRunTest, TheOverwriteQuestionNamesTheRealPath) {
+    TempFolder folder;
+    const std::string chosen = WriteText(In(folder, kLookAlike), "fresh contents");
+    WriteText(chosen + ".lkv", "old");
+    WriteText(In(folder, kPlainTwin + ".lkv"), "the twin's output");
+    BoxWatcher questions("Warning", BoxWatcher::Press(IDNO));
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {chosen});
+        Click(dialog, IDC_RUN);
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(questions.Boxes()), ElementsAre("Overwrite file \"" + chosen + ".lkv\"?"));
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+    EXPECT_EQ(ReadText(chosen + ".lkv"), "old");
+}
+
+// ---------------------------------------------------------------------------
+// Add files with many names and names outside the code page
+
+constexpr int kManyFiles = 40;
+
+std::vector<std::string> ManyNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kManyFiles - 1; ++i) names.push_back("file-" + std::to_string(i) + ".txt");
+    names.insert(names.begin() + 20, kLookAlike);
+    return names;
+}
+
+std::string Quoted(const std::vector<std::string>& names) {
+    std::string typed;
+    for (const std::string& name : names) typed += "\"" + name + "\" ";
+    return typed;
+}
+
+class AddManyFilesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ::GetCurrentDirectoryW(MAX_PATH, previousFolder_);
+    }
+    void TearDown() override {
+        ::SetCurrentDirectoryW(previousFolder_);
+        MainWindowTest::TearDown();
+    }
+    void OpenIn(const TempFolder& folder) { ::SetCurrentDirectoryW(Wide(folder.Root()).c_str()); }
+
+    wchar_t previousFolder_[MAX_PATH] = {};
+};
+
+TEST_F(AddManyFilesTest, FortyFilesWithANameOutsideTheCodePageInOneGo) {
+    TempFolder folder;
+    const std::vector<std::string> names = ManyNames();
+    for (const std::string& name : names) WriteText(In(folder, name), name);
+    WriteText(In(folder, kPlainTwin), "the plain twin");
+    OpenIn(folder);
+    BoxWatcher open("Open", ChooseInOpenDialog(Quoted(names)));
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Click(dialog, IDC_ADD_FILES);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(open.Boxes().size(), 1u);
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+}
+
+// The entries are the chosen files themselves: a run writes each output
+// beside its own file, the look-alike's twin untouched.
+TEST_F(UnicodeNameRunTest, FilesChosenInTheOpenDialogAreTheFilesProcessed) {
+    TempFolder folder;
+    const std::vector<std::string> names = {"first.txt", kLookAlike, "last.txt"};
+    for (const std::string& name : names) WriteText(In(folder, name), name);
+    const std::string twin = WriteText(In(folder, kPlainTwin), "the plain twin");
+    wchar_t previousFolder[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previousFolder);
+    ::SetCurrentDirectoryW(Wide(folder.Root()).c_str());
+    BoxWatcher open("Open", ChooseInOpenDialog(Quoted(names)));
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Click(dialog, IDC_ADD_FILES);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    ::SetCurrentDirectoryW(previousFolder);
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadText(In(folder, name) + ".lkv"), Transformed(name, "secret1")) << name;
+    }
+    EXPECT_FALSE(ReadText(twin + ".lkv").has_value());
+}
+
+// A selection larger than even the large result buffer: the user is told,
+// and none of it is appended.
+TEST_F(AddManyFilesTest, ASelectionBeyondTheBufferIsRefusedWithAMessage) {
+    TempFolder folder;
+    constexpr int kFiles = 170;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i) {
+        std::string name = std::to_string(1000 + i) + "-";
+        name += std::string(190 - name.size(), 'n') + ".txt";
+        names.push_back(name);
+        WriteText(In(folder, name), "x");
+    }
+    OpenIn(folder);
+    BoxWatcher open("Open", ChooseInOpenDialog(Quoted(names)));
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Drop(dialog, {In(folder, names[0])});
+        Click(dialog, IDC_ADD_FILES);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre(names[0]));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(open.Boxes().size(), 1u);
+    EXPECT_THAT(Texts(errors.Boxes()),
+                ElementsAre("Too many files were chosen at once.\nPlease add them in several smaller selections."));
+}
+
+// ---------------------------------------------------------------------------
+// Passwords outside the code page
+
+constexpr const char kCodePageRefusal[] =
+    "The password has characters that this system's code page cannot hold.\n"
+    "Please choose a password without them.";
+
+struct AnsiCase {
+    const char* name;
+    std::wstring typed;
+    std::optional<std::string> bytes;  // none: how many default characters is the system's affair
+    bool fits;
+};
+
+const AnsiCase kAnsiCases[] = {
+    {"Latin1KeepsItsBytes", L"p\u00E4ssw\u00F6rd", "\x70\xE4\x73\x73\x77\xF6\x72\x64", true},
+    {"EuroRow", L"\u20ACuro\u2122", "\x80uro\x99", true},
+    {"Empty", L"", "", true},
+    {"LatinExtendedHasNoLookAlike", L"\u0108afe12", "?afe12", false},
+    {"Cyrillic", L"\u043F\u0430\u0440\u043E\u043B\u044C", "??????", false},
+    {"Emoji", L"pass\U0001F600rd", std::nullopt, false},
+};
+
+class AnsiCodePageTest : public ::testing::TestWithParam<AnsiCase> {};
+
+// The system's own conversion, on a system whose code page is Windows-1252.
+TEST_P(AnsiCodePageTest, GivesTheCodePagesBytesWithoutLookAlikes) {
+    if (::GetACP() != 1252) GTEST_SKIP() << "the code page here is " << ::GetACP();
+    const AnsiCase& c = GetParam();
+    std::string bytes = "left over";
+    bool usedDefault = false;
+    ToAnsiCodePage(std::u16string(c.typed.begin(), c.typed.end()), bytes, usedDefault);
+    if (c.bytes) {
+        EXPECT_EQ(bytes, *c.bytes);
+    }
+    EXPECT_EQ(!usedDefault, c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Passwords, AnsiCodePageTest, ::testing::ValuesIn(kAnsiCases),
+                         CaseName<AnsiCase>);
+
+// Types into a field the way the keyboard does: characters posted to the
+// control, for the window's own message loop to deliver.
+void PostTyped(HWND dialog, int controlId, const std::string& text) {
+    HWND field = ::GetDlgItem(dialog, controlId);
+    for (wchar_t unit : Wide(text)) ::PostMessageW(field, WM_CHAR, unit, 1);
+}
+
+struct RefusalCase {
+    const char* name;
+    bool typedByKeys;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"SetAsText", false},
+    {"TypedByKeys", true},
+};
+
+class CodePageRefusalTest : public MainWindowTest,
+                            public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CodePageRefusalTest, APasswordTheCodePageCannotHoldTouchesNothing) {
+    TempFolder folder;
+    const std::string plain = WriteText(In(folder, "plain.txt"), "plain contents");
+    const std::string password = "\xC4\x88" "afe12";  // "Ĉafe12"; best fit would make it "Cafe12"
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    auto check = [&](HWND dialog) {
+        EXPECT_EQ(ControlText(::GetDlgItem(dialog, IDC_PASSWORD)), password);
+        // Run stays available, so that the user learns why it refuses.
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_RUN));
+        ClickRow(dialog, 0);
+        ::SendDlgItemMessageW(dialog, IDC_FILE_LIST, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        ASSERT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre("plain.txt"));
+        EXPECT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));  // the buttons were not re-evaluated
+        PostKey(dialog, VK_ESCAPE);
+    };
+    Run([&](HWND dialog) {
+        Drop(dialog, {plain});
+        if (!GetParam().typedByKeys) {
+            TypePasswords(dialog, password.c_str(), password.c_str());
+            check(dialog);
+            return;
+        }
+        PostTyped(dialog, IDC_PASSWORD, password);
+        PostTyped(dialog, IDC_VERIFY, password);
+        ScheduleScript(kMainCaption, check);
+    });
+    EXPECT_THAT(Texts(errors.Boxes()), ElementsAre(kCodePageRefusal));
+    EXPECT_EQ(ReadText(plain), "plain contents");
+    EXPECT_FALSE(ReadText(plain + ".lkv").has_value());
+    EXPECT_FALSE(ReadText(In(folder, "plain.txt.lkv")).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CodePageRefusalTest, ::testing::ValuesIn(kRefusalCases),
+                         CaseName<RefusalCase>);
+
+// Texts that differ end the run silently before the code page is looked at.
+TEST_F(MainWindowTest, DifferingPasswordsOutsideTheCodePageEndTheRunSilently) {
+    TempFolder folder;
+    const std::string plain = WriteText(In(folder, "plain.txt"), "plain contents");
+    BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
+    Run([&](HWND dialog) {
+        Drop(dialog, {plain});
+        TypePasswords(dialog, "\xC4\x88" "afe12", "\xC5\x9C" "afe12");  // Ĉafe12, Ŝafe12
+        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_RUN)));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_THAT(Texts(errors.Boxes()), IsEmpty());
+    EXPECT_FALSE(ReadText(plain + ".lkv").has_value());
+}
+
+// A password the code page holds keeps the bytes that files made before
+// were encrypted with: typed by keys, "pässwörd" is 70 E4 73 73 77 F6 72 64.
+TEST_F(MainWindowTest, ALatin1PasswordTypedByKeysKeepsItsCodePageBytes) {
+    if (::GetACP() != 1252) GTEST_SKIP() << "the code page here is " << ::GetACP();
+    TempFolder folder;
+    const std::string plain = WriteText(In(folder, "notes.txt"), "some notes to keep");
+    Run([&](HWND dialog) {
+        Drop(dialog, {plain});
+        PostTyped(dialog, IDC_PASSWORD, "p\xC3\xA4ssw\xC3\xB6rd");
+        PostTyped(dialog, IDC_VERIFY, "p\xC3\xA4ssw\xC3\xB6rd");
+        ScheduleScript(kMainCaption, [](HWND typed) {
+            EXPECT_TRUE(IsControlEnabled(typed, IDC_RUN));
+            Click(typed, IDC_RUN);
+            EXPECT_THAT(ListRows(typed, IDC_FILE_LIST), IsEmpty());
+            PostKey(typed, VK_ESCAPE);
+        });
+    });
+    EXPECT_EQ(ReadText(plain + ".lkv"),
+              Transformed("some notes to keep", "\x70\xE4\x73\x73\x77\xF6\x72\x64"));
+}
+
+// ---------------------------------------------------------------------------
+// The question box: only Yes agrees
+
+struct QuestionCase {
+    const char* name;
+    std::function<void(HWND)> answer;
+    bool declined;
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"Yes", BoxWatcher::Press(IDYES), false},
+    {"No", BoxWatcher::Press(IDNO), true},
+    {"Cancel", BoxWatcher::Press(IDCANCEL), true},
+    {"CloseBox", CloseBox, true},
+};
+
+class QuestionBoxTest : public MainWindowTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(QuestionBoxTest, OnlyAnExplicitYesAgrees) {
+    const std::string question = "Overwrite file \"C:\\t\\" + kLookAlike + ".lkv\"?";
+    BoxWatcher questions("Warning", GetParam().answer);
+    bool declined = !GetParam().declined;
+    HWND main = nullptr;
+    Run([&](HWND dialog) {
+        main = dialog;
+        declined = CMessageBoxPrompt(dialog).AskYesNo(question, "Warning");
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(declined, GetParam().declined);
+    std::vector<BoxWatcher::Seen> boxes = questions.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, question);
+    EXPECT_EQ(boxes[0].owner, main);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionBoxTest, ::testing::ValuesIn(kQuestionCases),
+                         CaseName<QuestionCase>);
+
+// A box that cannot be shown (its owner is gone) answers nothing, and
+// nothing is not Yes. Windows reports the failure as 0, Wine as -1.
+TEST(QuestionBoxFailureTest, ABoxThatCannotBeShownDeclines) {
+    HWND gone = ::CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(gone, nullptr);
+    ::DestroyWindow(gone);
+    BoxWatcher questions("Warning", BoxWatcher::Press(IDYES));
+    EXPECT_LE(::MessageBoxW(gone, L"Overwrite?", L"Warning", MB_ICONQUESTION | MB_YESNO), 0);
+    EXPECT_TRUE(CMessageBoxPrompt(gone).AskYesNo("Overwrite file \"C:\\t\\a.txt\"?", "Warning"));
+    EXPECT_THAT(questions.Boxes(), IsEmpty());
+}
 
 }  // namespace
 }  // namespace lockvane

@@ -2,9 +2,12 @@
 
 #include <shlobj.h>
 
+#include "core/unicode_text.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -165,14 +168,14 @@ void DiscardQuitMessage() {
 
 void PumpMessages() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             // Left for the modal loop, which ends on it.
             ::PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
         ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
+        ::DispatchMessageW(&message);
     }
 }
 
@@ -187,18 +190,27 @@ void PostKey(HWND dialog, WPARAM key) {
 }
 
 void SetControlText(HWND dialog, int controlId, const char* text) {
-    ::SetDlgItemTextA(dialog, controlId, text);
+    ::SetDlgItemTextW(dialog, controlId, Wide(text).c_str());
 }
 
 bool IsControlEnabled(HWND dialog, int controlId) {
     return ::IsWindowEnabled(::GetDlgItem(dialog, controlId)) != FALSE;
 }
 
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8(const std::wstring& wide) {
+    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
 std::string ControlText(HWND window) {
-    std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
-    int copied = ::GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    int copied = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    return Utf8(text);
 }
 
 std::vector<std::string> ListRows(HWND dialog, int controlId) {
@@ -207,12 +219,12 @@ std::vector<std::string> ListRows(HWND dialog, int controlId) {
     std::vector<std::string> rows;
     for (LRESULT row = 0; row < count; ++row) {
         WPARAM index = static_cast<WPARAM>(row);
-        std::string text(static_cast<std::size_t>(::SendMessageA(list, LB_GETTEXTLEN, index, 0)) + 1,
-                         '\0');
+        std::wstring text(static_cast<std::size_t>(::SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1,
+                          L'\0');
         LRESULT copied =
-            ::SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+            ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-        rows.push_back(std::move(text));
+        rows.push_back(Utf8(text));
     }
     return rows;
 }
@@ -221,21 +233,34 @@ int ListSelection(HWND dialog, int controlId) {
     return static_cast<int>(::SendDlgItemMessageA(dialog, controlId, LB_GETCURSEL, 0, 0));
 }
 
-HDROP MakeDrop(const std::vector<std::string>& paths) {
-    std::size_t listBytes = 1;  // the closing second zero
-    for (const std::string& path : paths) listBytes += path.size() + 1;
-    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + listBytes);
+namespace {
+
+template <class Char>
+HDROP MakeDropOf(const std::vector<std::basic_string<Char>>& paths, BOOL wide) {
+    std::size_t listChars = 1;  // the closing second zero
+    for (const auto& path : paths) listChars += path.size() + 1;
+    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + listChars * sizeof(Char));
     auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
     header->pFiles = sizeof(DROPFILES);
-    header->fWide = FALSE;
-    char* next = reinterpret_cast<char*>(header) + sizeof(DROPFILES);
-    for (const std::string& path : paths) {
-        std::memcpy(next, path.c_str(), path.size() + 1);
+    header->fWide = wide;
+    auto* next = reinterpret_cast<Char*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+    for (const auto& path : paths) {
+        std::memcpy(next, path.c_str(), (path.size() + 1) * sizeof(Char));
         next += path.size() + 1;
     }
     ::GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
 }
+
+}  // namespace
+
+HDROP MakeDrop(const std::vector<std::string>& paths) {
+    std::vector<std::wstring> wide;
+    for (const std::string& path : paths) wide.push_back(Wide(path));
+    return MakeDropOf(wide, TRUE);
+}
+
+HDROP MakeAnsiDrop(const std::vector<std::string>& paths) { return MakeDropOf(paths, FALSE); }
 
 BoxWatcher::BoxWatcher(std::string caption, std::function<void(HWND box)> answer)
     : caption_(std::move(caption)), answer_(std::move(answer)), thread_([this] { Watch(); }) {}
@@ -280,12 +305,12 @@ void BoxWatcher::Watch() {
 }
 
 std::string WriteText(const std::string& path, const std::string& contents) {
-    std::ofstream(path, std::ios::binary) << contents;
+    std::ofstream(std::filesystem::u8path(path), std::ios::binary) << contents;
     return path;
 }
 
 std::optional<std::string> ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -64,6 +64,10 @@ void PumpMessages();
 void FocusControl(HWND dialog, int controlId);
 void PostKey(HWND dialog, WPARAM key);
 
+// Texts here are UTF-8; the window side is UTF-16.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+
 void SetControlText(HWND dialog, int controlId, const char* text);
 bool IsControlEnabled(HWND dialog, int controlId);
 std::string ControlText(HWND window);
@@ -71,8 +75,10 @@ std::vector<std::string> ListRows(HWND dialog, int controlId);
 int ListSelection(HWND dialog, int controlId);
 
 // A drop handle holding the paths as the shell hands them over: a DROPFILES
-// header and a double-zero-terminated ANSI list. The receiver frees it.
+// header and a double-zero-terminated UTF-16 list. The receiver frees it.
 HDROP MakeDrop(const std::vector<std::string>& paths);
+// The same in the ANSI form an older shell uses.
+HDROP MakeAnsiDrop(const std::vector<std::string>& paths);
 
 // Watches, on its own thread, for dialog windows of this process with the
 // caption and hands each new one to `answer` (on the watcher's thread);
@@ -107,7 +113,7 @@ private:
     std::thread thread_;
 };
 
-// A file's whole contents as text; written files give back their path.
+// A file's whole contents as text; written files give back their path (UTF-8).
 std::string WriteText(const std::string& path, const std::string& contents);
 std::optional<std::string> ReadText(const std::string& path);
 
