@@ -384,6 +384,49 @@ TEST_F(MainWindowTest, DroppedItemsAreAppendedInTheShellsOrderAndUpdateTheButton
     });
 }
 
+SCROLLINFO VerticalScroll(HWND dialog) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    ::GetScrollInfo(::GetDlgItem(dialog, IDC_FILE_LIST), SB_VERT, &info);
+    return info;
+}
+
+// Many rows come in with one drop and leave with one run's removals, each
+// drawn once at its end: the list is still shown and scrolls to its last row.
+TEST_F(MainWindowTest, ManyRowsAtOnceLeaveTheListShownAndScrollingOverAllOfThem) {
+    constexpr int kRows = 40;
+    TempFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i) {
+        names.push_back("f" + std::to_string(i));
+        paths.push_back(WriteText(folder.Path(names.back()), names.back()));
+    }
+    Run([&](HWND dialog) {
+        HWND list = ::GetDlgItem(dialog, IDC_FILE_LIST);
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, paths);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
+        EXPECT_TRUE(::IsWindowVisible(list));
+        const SCROLLINFO scroll = VerticalScroll(dialog);
+        EXPECT_EQ(scroll.nMax, kRows - 1);
+        EXPECT_LT(static_cast<int>(scroll.nPage), kRows);
+        ::SendMessageA(list, LB_SETTOPINDEX, kRows - 1, 0);
+        EXPECT_GT(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        EXPECT_TRUE(::IsWindowVisible(list));
+        EXPECT_EQ(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+
+        Drop(dialog, {paths[0] + ".lkv"});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre(names[0] + ".lkv"));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    for (const std::string& path : paths) EXPECT_TRUE(ReadText(path + ".lkv").has_value()) << path;
+}
+
 struct RemoveCase {
     const char* name;
     int rows;
