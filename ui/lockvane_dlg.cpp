@@ -204,10 +204,12 @@ bool CLockvaneDlg::OnProgress(const std::string&, std::uint64_t, std::uint64_t) 
     const ULONGLONG now = ::GetTickCount64();
     if (IsTimeToLookAtMessages(now, lastLook_)) {
         lastLook_ = now;
-        // Answers what other programs send; posted input stays queued until
-        // the run has ended.
+        // Answers what other programs send, and only that: posted messages
+        // and input stay queued until the run has ended, and no mouse
+        // message is looked at that would put the arrow back over the wait
+        // cursor.
         MSG message;
-        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     return true;  // the window never stops a run
 }

@@ -985,7 +985,8 @@ TEST_F(MainWindowTest, ALongRunAnswersAnotherProgramFromItsStartToItsEnd) {
     int askedDuringTheRun = 0;
     for (const Answer& answer : answers) {
         EXPECT_TRUE(answer.answered) << "asked " << static_cast<long long>(answer.sent - runStart)
-                                     << " ms after the run began";
+                                     << " ms after the run began, which lasted "
+                                     << static_cast<long long>(runEnd - runStart) << " ms";
         if (answer.sent >= runStart && answer.back <= runEnd) ++askedDuringTheRun;
     }
     EXPECT_GT(askedDuringTheRun, 0) << "the run was over before it was asked anything";
