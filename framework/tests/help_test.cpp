@@ -223,5 +223,54 @@ TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
     EXPECT_FALSE(PlantedFiles::Ran(currentFolder / L"winhlp32.exe"));
 }
 
+// A folder whose name has no form in the ANSI code page: the child run of
+// the test below finds itself there.
+const wchar_t kNonAnsiFolder[] = L"\u0421\u043f\u0440\u0430\u0432\u043a\u0430";
+
+// The help engine takes ANSI names only; for a help file whose path has no
+// exact ANSI form it would be handed a look-alike, another file's name. Such
+// a file counts as absent. The test runs again from a copy of this program
+// in such a folder, with the help file beside it.
+TEST_F(HelpTest, AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent) {
+    const std::wstring self = L"HelpTest.AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent";
+    if (ProgramFolder().filename() != kNonAnsiFolder) {
+        TempFolder temp;
+        const std::filesystem::path folder = std::filesystem::u8path(temp.Root()) / kNonAnsiFolder;
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+        ASSERT_TRUE(CopyFileW(program, copy.c_str(), TRUE));
+        std::filesystem::path helpFile = copy;
+        helpFile.replace_extension(L".HLP");
+        std::ofstream(helpFile) << "help";
+
+        std::wstring commandLine = L"\"" + copy.wstring() + L"\" --gtest_filter=" + self;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child = {};
+        ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.c_str(), &startup, &child));
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD status = 1;
+        GetExitCodeProcess(child.hProcess, &status);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        EXPECT_EQ(status, 0u) << "the run from the copy failed";
+        return;
+    }
+
+    ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "every path has a UTF-8 form";
+    ASSERT_TRUE(std::filesystem::exists(app.HelpFileWidePath())) << "the help file is there";
+    EXPECT_EQ(app.HelpFilePath(), "");
+    MessageBoxSeen seen;
+    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
+        AnswerNextMessageBox(seen);
+        PressKeys({}, VK_F1);
+    });
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(seen.text, "Failed to launch help.");
+}
+
 }  // namespace
 }  // namespace lockvane::testing
