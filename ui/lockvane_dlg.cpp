@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 #include "framework/command_ids.h"
 #include "framework/file_dialog.h"
 #include "framework/handles.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane {
 namespace {

@@ -17,7 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 #include "framework/win_app.h"
 #include "ui/res/maker.h"
 #include "ui/message_box_prompt.h"
