@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lockvane/version.h"
-#include "ui/res/dialog_template.h"
+#include "ui/res/tests/dialog_template.h"
 #include "ui/res/maker.h"
 #include "ui/res/resource.h"
 
