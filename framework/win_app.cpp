@@ -161,6 +161,4 @@ int RunApplication(HINSTANCE instance) {
     return 0;
 }
 
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
 }  // namespace lockvane

@@ -78,10 +78,6 @@ private:
 const char* CurrentAppName();
 HINSTANCE CurrentInstance();
 
-// Whether a byte starts a double-byte character of the system's ANSI code
-// page: the test that the text rules stepping over such characters are given.
-bool IsAnsiLeadByte(unsigned char byte);
-
 // What WinMain does: start-up, InitInstance, the loop when asked for,
 // shutdown. A start-up step that gives up ends the process with status 0.
 int RunApplication(HINSTANCE instance);
