@@ -59,6 +59,14 @@ constexpr WPARAM kSystemCommandMask = 0xFFF0;
 // DragQueryFileW's index that asks for the number of dropped files.
 constexpr UINT kDroppedFileCount = 0xFFFFFFFF;
 
+class SystemShell final : public ShellLauncher {
+public:
+    HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                      INT show) override {
+        return ::ShellExecuteA(owner, verb, file, parameters, directory, show);
+    }
+};
+
 class WaitCursorIndicator final : public BusyIndicator {
 public:
     void Show() override { cursor_.Show(); }
@@ -128,6 +136,11 @@ bool PasswordsPassEntry(const CSecretText& password, const CSecretText& verifica
 }
 
 }  // namespace
+
+ShellLauncher& RealShellLauncher() {
+    static SystemShell shell;
+    return shell;
+}
 
 struct CLockvaneDlg::CommandHandler {
     WORD controlId;
@@ -454,7 +467,7 @@ void CLockvaneDlg::OnExit() {
 
 void CLockvaneDlg::OnWeb() {
     const HINSTANCE result =
-        shellExecute_(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+        shellLauncher_->Execute(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<UINT_PTR>(result) <= kShellExecuteLastError) {
         CMessageBoxPrompt(Window()).ShowError(kBrowserFailedText,
                                               std::string(kBrowserFailedCaptionStart) + kMakerWebHost);

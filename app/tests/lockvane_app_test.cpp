@@ -40,15 +40,16 @@ private:
     std::filesystem::path path_;
 };
 
-class LockvaneAppTest : public ::testing::Test {
+class LockvaneAppTest : public ::testing::Test, private HelpEngine {
 protected:
     void SetUp() override {
         DeleteSettingsKey();
         app.Startup(GetModuleHandleA(nullptr));
-        app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
-            calls.push_back(HelpCall{window, file, command, context});
-            return TRUE;
-        });
+        app.SetHelpEngine(*this);
+    }
+    BOOL Show(HWND window, const char* file, UINT command, ULONG_PTR context) override {
+        calls.push_back(HelpCall{window, file, command, context});
+        return TRUE;
     }
     void TearDown() override {
         DrainQueue();

@@ -33,13 +33,12 @@ private:
     std::filesystem::path path_;
 };
 
-class HelpTest : public ::testing::Test {
+class HelpTest : public ::testing::Test, private HelpEngine {
 protected:
-    void SetUp() override {
-        app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
-            calls.push_back(HelpCall{window, file, command, context, AnyModifierHeld()});
-            return engineSucceeds ? TRUE : FALSE;
-        });
+    void SetUp() override { app.SetHelpEngine(*this); }
+    BOOL Show(HWND window, const char* file, UINT command, ULONG_PTR context) override {
+        calls.push_back(HelpCall{window, file, command, context, AnyModifierHeld()});
+        return engineSucceeds ? TRUE : FALSE;
     }
     void TearDown() override { DrainQueue(); }
 
@@ -203,7 +202,7 @@ TEST_F(HelpTest, AFolderNamedLikeTheHelpFileIsNoHelpFile) {
 // name; with no help file it is not asked to, so a viewer planted beside the
 // program or in the current folder never runs.
 TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
-    app.SetHelpEngine({});
+    app.SetHelpEngine(RealHelpEngine());
     TempFolder current;
     const std::filesystem::path currentFolder = std::filesystem::u8path(current.Root());
     PlantedFiles planted;
