@@ -60,7 +60,7 @@ const ExpectedControl kAboutControls[] = {
     {kNoIdPlain, "Static", nullptr, {8, 53, 130, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {IDOK, "Button", "OK", {58, 97, 32, 14}, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
     {kNoIdPlain, "Static", "Version " LOCKVANE_VERSION_TEXT, {40, 16, 40, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
-    {kNoIdPlain, "Static", kMakerName, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
+    {kNoIdPlain, "Static", LOCKVANE_MAKER_NAME, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
     {kNoIdPlain, "Static", nullptr, {6, 75, 135, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {kNoIdPlain, "Static", kMakerWebHost, {45, 40, 57, 8}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
 };
