@@ -18,21 +18,6 @@
 namespace lockvane::testing {
 namespace {
 
-// The help file beside this test program, for as long as it lives.
-class HelpFile {
-public:
-    explicit HelpFile(const std::filesystem::path& path) : path_(path) { std::ofstream(path_) << "help"; }
-    ~HelpFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    HelpFile(const HelpFile&) = delete;
-    HelpFile& operator=(const HelpFile&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
-
 class HelpTest : public ::testing::Test, private HelpEngine {
 protected:
     void SetUp() override { app.SetHelpEngine(*this); }
