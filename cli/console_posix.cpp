@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include "cli/console_lines.h"
+
 #include <errno.h>
 #include <iconv.h>
 #include <signal.h>
@@ -68,10 +70,6 @@ public:
     EchoOff& operator=(const EchoOff&) = delete;
 };
 
-void DropLineEnd(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
 }  // namespace
 
 bool InputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
@@ -91,16 +89,15 @@ bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
         return ReadInputLine("", line, false);
     }
     WriteError(prompt);
-    bool any = false;
-    for (;;) {
-        char c;
-        const ssize_t got = read(STDIN_FILENO, &c, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        any = true;
-        if (c == '\n') break;
-        line.push_back(c);
-    }
+    const bool any = ReadToLineFeed(
+        [](char& c) {
+            for (;;) {
+                const ssize_t got = read(STDIN_FILENO, &c, 1);
+                if (got < 0 && errno == EINTR) continue;
+                return got > 0;
+            }
+        },
+        line);
     DropLineEnd(line);
     return any;
 }
@@ -124,17 +121,7 @@ InterruptExits::InterruptExits() {
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = 0; }
 
 bool ReadFirstLine(const std::string& path, std::string& line) {
-    line.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-    }
-    const bool read = std::ferror(file) == 0;
-    std::fclose(file);
-    DropLineEnd(line);
-    return read;
+    return ReadFirstLineOf(std::fopen(path.c_str(), "rb"), line);
 }
 
 bool IsDirectory(const std::string& path) {

@@ -1,11 +1,7 @@
 #include "cli/console.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "cli/console_lines.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -70,21 +66,17 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
-void DropLineEnd(std::string& line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
 bool ReadConsoleLine(HANDLE input, std::string& line) {
     std::u16string wide;
-    bool any = false;
-    for (;;) {
-        wchar_t unit;
-        DWORD got = 0;
-        if (ReadConsoleW(input, &unit, 1, &got, nullptr) == FALSE || got == 0) break;
-        any = true;
-        if (unit == L'\n') break;
-        wide.push_back(static_cast<char16_t>(unit));
-    }
+    const bool any = ReadToLineFeed(
+        [input](char16_t& unit) {
+            wchar_t read;
+            DWORD got = 0;
+            if (ReadConsoleW(input, &read, 1, &got, nullptr) == FALSE || got == 0) return false;
+            unit = static_cast<char16_t>(read);
+            return true;
+        },
+        wide);
     line = Utf16ToUtf8(wide);
     std::fill(wide.begin(), wide.end(), u'\0');
     DropLineEnd(line);
@@ -92,15 +84,12 @@ bool ReadConsoleLine(HANDLE input, std::string& line) {
 }
 
 bool ReadPipeLine(HANDLE input, std::string& line) {
-    bool any = false;
-    for (;;) {
-        char c;
-        DWORD got = 0;
-        if (ReadFile(input, &c, 1, &got, nullptr) == FALSE || got == 0) break;
-        any = true;
-        if (c == '\n') break;
-        line.push_back(c);
-    }
+    const bool any = ReadToLineFeed(
+        [input](char& c) {
+            DWORD got = 0;
+            return ReadFile(input, &c, 1, &got, nullptr) != FALSE && got != 0;
+        },
+        line);
     DropLineEnd(line);
     return any;
 }
@@ -150,17 +139,7 @@ InterruptExits::InterruptExits() {
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = false; }
 
 bool ReadFirstLine(const std::string& path, std::string& line) {
-    line.clear();
-    std::FILE* file = _wfopen(Wide(Utf8ToUtf16(path)), L"rb");
-    if (file == nullptr) return false;
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-    }
-    const bool read = std::ferror(file) == 0;
-    std::fclose(file);
-    DropLineEnd(line);
-    return read;
+    return ReadFirstLineOf(_wfopen(Wide(Utf8ToUtf16(path)), L"rb"), line);
 }
 
 bool IsDirectory(const std::string& path) {

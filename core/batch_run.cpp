@@ -80,7 +80,7 @@ private:
     bool OutputMayBeWritten();
     // Closes both files; true when nothing of the input was lost on the way,
     // otherwise says so and discards the output.
-    bool CloseBoth(InputFile& input, OutputFile& output);
+    bool CloseBothAndCheckComplete(InputFile& input, OutputFile& output);
     std::string OutputError() const {
         return NamingMessage("Could not open ", outputPath_, " for output.");
     }
@@ -135,7 +135,7 @@ bool FileJob::Run() {
         output->Discard();
         return false;
     }
-    if (!CloseBoth(*input, *output)) {
+    if (!CloseBothAndCheckComplete(*input, *output)) {
         // The part written aside goes with the output; what stood under the
         // output's name is as it was.
         return false;
@@ -173,7 +173,7 @@ bool FileJob::OutputMayBeWritten() {
     return true;
 }
 
-bool FileJob::CloseBoth(InputFile& input, OutputFile& output) {
+bool FileJob::CloseBothAndCheckComplete(InputFile& input, OutputFile& output) {
     const bool readToEnd = !input.Failed();
     const std::uint64_t bytesRead = input.BytesRead();
     input.Close();

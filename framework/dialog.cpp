@@ -86,8 +86,8 @@ INT_PTR CDialog::DoModal() {
     endCode_.reset();
     postedQuit_ = false;
     const HWND owner = ChooseOwner();
-    const bool disabledOwner = owner != nullptr && IsWindowEnabled(owner);
-    if (disabledOwner) EnableWindow(owner, FALSE);
+    const bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
 
     // A Unicode window, so that its controls hold every character the user
     // types or drops, not only those of the ANSI code page.
@@ -97,7 +97,7 @@ INT_PTR CDialog::DoModal() {
 
     // The owner is enabled before this window goes, so that activation
     // returns to it and not to some other program.
-    if (disabledOwner) EnableWindow(owner, TRUE);
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
     if (hwnd_ != nullptr) {
         ShowWindow(hwnd_, SW_HIDE);
         DestroyWindow(hwnd_);

@@ -7,12 +7,18 @@
 
 namespace lockvane {
 
+namespace {
+
+constexpr size_t kDefaultTitleChars = 64;
+
+}  // namespace
+
 CFileDialog::CFileDialog(HWND owner) {
     m_ofn.lStructSize = sizeof(m_ofn);
     m_ofn.hwndOwner = owner;
     m_ofn.hInstance = CurrentInstance();
     SetFileNameBuffer(MAX_PATH, std::wstring());
-    SetFileTitleBuffer(64);
+    SetFileTitleBuffer(kDefaultTitleChars);
 }
 
 void CFileDialog::SetFileNameBuffer(size_t chars, const std::wstring& initial) {

@@ -9,7 +9,7 @@ namespace lockvane {
 // version): the system draws 3-D controls itself and offers the Explorer-style
 // file dialogs.
 constexpr bool IsVersion4OrLater(DWORD getVersionResult) {
-    return (getVersionResult & 0xFFu) >= 4;
+    return LOBYTE(LOWORD(getVersionResult)) >= 4;
 }
 
 }  // namespace lockvane

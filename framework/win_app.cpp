@@ -16,6 +16,13 @@ namespace {
 
 CWinApp* currentApp = nullptr;  // not owned: the global instance owns itself
 
+class WinHelpEngine final : public HelpEngine {
+public:
+    BOOL Show(HWND window, const char* helpFile, UINT command, ULONG_PTR data) override {
+        return WinHelpA(window, helpFile, command, data);
+    }
+};
+
 // The program file's full path, however long it is and whatever its folder
 // is called.
 std::wstring ModulePath(HINSTANCE instance) {
@@ -71,6 +78,11 @@ UINT FocusedDialogTemplate(const CDialog* mainWindow) {
 
 }  // namespace
 
+HelpEngine& RealHelpEngine() {
+    static WinHelpEngine engine;
+    return engine;
+}
+
 CWinApp::CWinApp() { currentApp = this; }
 
 CWinApp::~CWinApp() {
@@ -121,10 +133,7 @@ void CWinApp::OnHelp() {
     // absent: the engine would be handed another file's name.
     const bool helpFileThere = !helpFilePath_.empty() && IsFile(helpFileWidePath_);
     BOOL started = FALSE;
-    if (helpFileThere) {
-        started = helpEngine_ ? helpEngine_(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context)
-                              : WinHelpA(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
-    }
+    if (helpFileThere) started = helpEngine_->Show(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
     if (!started) FrameworkMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -133,8 +142,6 @@ BOOL CWinApp::Enable3dControls() {
     // so such a system keeps its flat controls.
     return IsVersion4OrLater(GetVersion()) ? TRUE : FALSE;
 }
-
-void CWinApp::SetHelpEngine(HelpEngine engine) { helpEngine_ = std::move(engine); }
 
 const char* CurrentAppName() {
     const CWinApp* app = CWinApp::Current();
@@ -160,7 +167,5 @@ int RunApplication(HINSTANCE instance) {
     app->ExitInstance();
     return 0;
 }
-
-bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 }  // namespace lockvane

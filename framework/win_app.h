@@ -4,18 +4,25 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 namespace lockvane {
 
 class CDialog;
 
+// What F1 starts: WinHelpA's call. An interface because the help viewer is
+// another program, whose start a test cannot watch.
+class HelpEngine {
+public:
+    virtual ~HelpEngine() = default;
+    virtual BOOL Show(HWND window, const char* helpFile, UINT command, ULONG_PTR data) = 0;
+};
+
+// The system's own WinHelpA.
+HelpEngine& RealHelpEngine();
+
 class CWinApp {
 public:
-    // The help engine's signature, as WinHelpA has it; replaceable for tests.
-    using HelpEngine = std::function<BOOL(HWND window, const char* helpFile, UINT command, ULONG_PTR data)>;
-
     // Makes this object the process's current application.
     CWinApp();
     // Stops being current (only if it still is).
@@ -62,8 +69,9 @@ public:
     // Sets the main window reference; nullptr clears it.
     void SetMainWindow(CDialog* window) { mainWindow_ = window; }
 
-    // Replaces the help engine (WinHelpA by default); an empty one restores it.
-    void SetHelpEngine(HelpEngine engine);
+    // Replaces the help engine (RealHelpEngine by default); `engine` must
+    // outlive its use here.
+    void SetHelpEngine(HelpEngine& engine) { helpEngine_ = &engine; }
 
 private:
     HINSTANCE instance_ = nullptr;  // not owned
@@ -71,16 +79,12 @@ private:
     std::string helpFilePath_;
     std::wstring helpFileWidePath_;
     CDialog* mainWindow_ = nullptr;  // not owned
-    HelpEngine helpEngine_;
+    HelpEngine* helpEngine_ = &RealHelpEngine();  // not owned
 };
 
 // Derived from the current application, with safe defaults when there is none.
 const char* CurrentAppName();
 HINSTANCE CurrentInstance();
-
-// Whether a byte starts a double-byte character of the system's ANSI code
-// page: the test that the text rules stepping over such characters are given.
-bool IsAnsiLeadByte(unsigned char byte);
 
 // What WinMain does: start-up, InitInstance, the loop when asked for,
 // shutdown. A start-up step that gives up ends the process with status 0.

@@ -26,13 +26,15 @@
 namespace lockvane {
 namespace {
 
-// OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY |
-// OFN_OVERWRITEPROMPT; the file dialog adds OFN_EXPLORER itself.
-constexpr DWORD kAddFilesFlags = 0x1206;
+// The file dialog adds OFN_EXPLORER itself.
+constexpr DWORD kAddFilesFlags =
+    OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+static_assert(kAddFilesFlags == 0x1206);
 // Room for a selection of some hundred files with long names.
 constexpr std::size_t kAddFilesResultChars = 32768;
 constexpr std::size_t kAddFilesTitleChars = 64;
-const std::wstring kAddFilesFilter(L"All files\0*.*\0", 14);
+constexpr const wchar_t kAddFilesFilterLabel[] = L"All files";
+constexpr const wchar_t kAddFilesFilterPattern[] = L"*.*";
 constexpr const wchar_t kAddFilesInitialName[] = L"*.*";
 
 constexpr const char kErrorCaption[] = "Error";
@@ -49,6 +51,21 @@ constexpr const char kBrowserFailedCaptionStart[] = "Web view: ";
 constexpr UINT_PTR kShellExecuteLastError = 32;
 
 constexpr std::size_t kMenuTextChars = 256;
+
+// WM_SYSCOMMAND's command is in the upper twelve bits; the system uses the
+// lower four itself.
+constexpr WPARAM kSystemCommandMask = 0xFFF0;
+
+// DragQueryFileW's index that asks for the number of dropped files.
+constexpr UINT kDroppedFileCount = 0xFFFFFFFF;
+
+class SystemShell final : public ShellLauncher {
+public:
+    HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                      INT show) override {
+        return ::ShellExecuteA(owner, verb, file, parameters, directory, show);
+    }
+};
 
 class WaitCursorIndicator final : public BusyIndicator {
 public:
@@ -85,7 +102,7 @@ private:
 // The close box, Alt+F4 and the system menu's Close: each ends the dialog as
 // Escape does.
 bool IsCloseRequest(UINT message, WPARAM wParam) {
-    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & kSystemCommandMask) == SC_CLOSE);
 }
 
 std::string LoadResourceString(UINT id) {
@@ -119,6 +136,11 @@ bool PasswordsPassEntry(const CSecretText& password, const CSecretText& verifica
 }
 
 }  // namespace
+
+ShellLauncher& RealShellLauncher() {
+    static SystemShell shell;
+    return shell;
+}
 
 struct CLockvaneDlg::CommandHandler {
     WORD controlId;
@@ -199,7 +221,7 @@ bool CLockvaneDlg::IgnoredDuringRun(UINT message, WPARAM wParam) const {
     case WM_DROPFILES:
         return true;
     case WM_SYSCOMMAND:
-        return (wParam & 0xFFF0) == IDM_ABOUTBOX;
+        return (wParam & kSystemCommandMask) == IDM_ABOUTBOX;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_ADD_FILES:
@@ -255,7 +277,7 @@ bool CLockvaneDlg::OnCommand(WORD controlId, WORD notification) {
 }
 
 bool CLockvaneDlg::OnSysCommand(WPARAM command) {
-    if ((command & 0xFFF0) != IDM_ABOUTBOX) return false;
+    if ((command & kSystemCommandMask) != IDM_ABOUTBOX) return false;
     CAboutDlg about;
     about.DoModal();
     return true;
@@ -280,7 +302,7 @@ bool CLockvaneDlg::OnPaint() {
 void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     {
         CDropHandle drop(dropHandle);
-        const UINT count = ::DragQueryFileW(drop.Handle(), 0xFFFFFFFF, nullptr, 0);
+        const UINT count = ::DragQueryFileW(drop.Handle(), kDroppedFileCount, nullptr, 0);
         ListRedrawPause adding(fileList_, count, count * kDroppedNameBytes);
         for (UINT index = 0; index < count; ++index) {
             const UINT length = ::DragQueryFileW(drop.Handle(), index, nullptr, 0);
@@ -345,7 +367,7 @@ void CLockvaneDlg::OnAddFiles() {
     dialog.m_ofn.Flags = kAddFilesFlags;
     dialog.SetFileNameBuffer(kAddFilesResultChars, kAddFilesInitialName);
     dialog.SetFileTitleBuffer(kAddFilesTitleChars);
-    dialog.SetFilter(kAddFilesFilter);
+    dialog.SetFilter(std::wstring(kAddFilesFilterLabel) + L'\0' + kAddFilesFilterPattern);
     const bool chosen = dialog.DoModal() == IDOK;
     if (!chosen && dialog.LastError() != FNERR_BUFFERTOOSMALL) return;
 
@@ -445,7 +467,7 @@ void CLockvaneDlg::OnExit() {
 
 void CLockvaneDlg::OnWeb() {
     const HINSTANCE result =
-        shellExecute_(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+        shellLauncher_->Execute(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<UINT_PTR>(result) <= kShellExecuteLastError) {
         CMessageBoxPrompt(Window()).ShowError(kBrowserFailedText,
                                               std::string(kBrowserFailedCaptionStart) + kMakerWebHost);

@@ -16,6 +16,19 @@ namespace lockvane {
 
 class CSettingsKey;
 
+// How "Web..." starts the browser: ShellExecuteA's call. An interface because
+// a browser that fails to start cannot be arranged on a test machine.
+class ShellLauncher {
+public:
+    virtual ~ShellLauncher() = default;
+    // ShellExecuteA's result: above 32 for success, else an error number.
+    virtual HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                              LPCSTR directory, INT show) = 0;
+};
+
+// The system's own ShellExecuteA.
+ShellLauncher& RealShellLauncher();
+
 class CLockvaneDlg : public CDialog, private RunMonitor {
 public:
     explicit CLockvaneDlg(HWND parent = nullptr);
@@ -28,10 +41,8 @@ public:
     // Run and Remove file enabled by what the list and the fields hold now.
     void UpdateButtons();
 
-    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-    // How "Web..." starts the browser. Replaceable because a browser that
-    // fails to start cannot be arranged on a test machine.
-    void SetShellExecute(ShellExecuteFn shellExecute) { shellExecute_ = shellExecute; }
+    // Replaces the real launcher; `launcher` must outlive the window.
+    void SetShellLauncher(ShellLauncher& launcher) { shellLauncher_ = &launcher; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -74,7 +85,7 @@ private:
     HICON icon_ = nullptr;                    // not owned: a resource icon the system shares
     HWND fileList_ = nullptr;                 // not owned: a child of this window
     std::unique_ptr<PendingFileList> files_;  // owned; made by the initialisation
-    ShellExecuteFn shellExecute_ = &::ShellExecuteA;
+    ShellLauncher* shellLauncher_ = &RealShellLauncher();  // not owned
     bool running_ = false;                     // inside RunBatch
     EndRequest endAfterRun_ = EndRequest::kNone;
     ULONGLONG lastLook_ = 0;                   // GetTickCount64 of the last look at the queue

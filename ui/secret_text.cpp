@@ -4,7 +4,14 @@
 
 namespace lockvane {
 
-void ToAnsiCodePage(const std::u16string& text, std::string& bytes, bool& usedDefault) {
+namespace {
+
+class SystemCodePage final : public CodePageEncoder {
+public:
+    void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const override;
+};
+
+void SystemCodePage::Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const {
     usedDefault = false;
     bytes.clear();
     if (text.empty()) return;
@@ -27,6 +34,13 @@ void ToAnsiCodePage(const std::u16string& text, std::string& bytes, bool& usedDe
     usedDefault = defaulted != FALSE;
 }
 
+}  // namespace
+
+const CodePageEncoder& AnsiCodePage() {
+    static const SystemCodePage codePage;
+    return codePage;
+}
+
 CSecretText::CSecretText(HWND dialog, int controlId) {
     HWND control = ::GetDlgItem(dialog, controlId);
     const int length = ::GetWindowTextLengthW(control);
@@ -35,7 +49,7 @@ CSecretText::CSecretText(HWND dialog, int controlId) {
     const int copied = ::GetWindowTextW(control, reinterpret_cast<wchar_t*>(typed.data()),
                                         static_cast<int>(typed.size()));
     typed.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    PutIntoCodePage(text_, ToAnsiCodePage);
+    PutIntoCodePage(text_, AnsiCodePage());
 }
 
 CSecretText::~CSecretText() { WipePasswordText(text_); }

@@ -13,7 +13,7 @@ namespace lockvane {
 
 // The system's ANSI code page without look-alikes (WC_NO_BEST_FIT_CHARS):
 // a character it lacks becomes its default character and sets `usedDefault`.
-void ToAnsiCodePage(const std::u16string& text, std::string& bytes, bool& usedDefault);
+const CodePageEncoder& AnsiCodePage();
 
 class CSecretText {
 public:

@@ -24,31 +24,16 @@ void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
-// The help file beside this test program, for as long as it lives: the help
-// engine is only started for a file that is there.
-class HelpFile {
-public:
-    explicit HelpFile(const std::wstring& path) : path_(path) { std::ofstream(path_) << "help"; }
-    ~HelpFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    HelpFile(const HelpFile&) = delete;
-    HelpFile& operator=(const HelpFile&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
-
-class LockvaneAppTest : public ::testing::Test {
+class LockvaneAppTest : public ::testing::Test, private HelpEngine {
 protected:
     void SetUp() override {
         DeleteSettingsKey();
         app.Startup(GetModuleHandleA(nullptr));
-        app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
-            calls.push_back(HelpCall{window, file, command, context});
-            return TRUE;
-        });
+        app.SetHelpEngine(*this);
+    }
+    BOOL Show(HWND window, const char* file, UINT command, ULONG_PTR context) override {
+        calls.push_back(HelpCall{window, file, command, context});
+        return TRUE;
     }
     void TearDown() override {
         DrainQueue();

@@ -90,29 +90,24 @@ class PortableExecutable:
         return self.directories[index] if index < len(self.directories) else (0, 0)
 
     def imported_dlls(self):
-        names = []
-        rva, size = self.directory(DIRECTORY_IMPORT)
-        if size:
-            at = self.offset(rva)
-            while True:
-                fields = struct.unpack_from("<IIIII", self.data, at)
-                if not any(fields):
-                    break
-                names.append(self.c_string(fields[3]))
-                at += 20
-        return names
+        return self.dll_names(DIRECTORY_IMPORT, "<5I", 3)
 
     def delay_imported_dlls(self):
+        return self.dll_names(DIRECTORY_DELAY_IMPORT, "<8I", 1)
+
+    def dll_names(self, directory, entry_format, name_field):
+        """The DLL names of an import directory: entries of `entry_format`
+        up to the one of zeros, each naming its DLL in field `name_field`."""
         names = []
-        rva, size = self.directory(DIRECTORY_DELAY_IMPORT)
+        rva, size = self.directory(directory)
         if size:
             at = self.offset(rva)
             while True:
-                fields = struct.unpack_from("<8I", self.data, at)
+                fields = struct.unpack_from(entry_format, self.data, at)
                 if not any(fields):
                     break
-                names.append(self.c_string(fields[1]))
-                at += 32
+                names.append(self.c_string(fields[name_field]))
+                at += struct.calcsize(entry_format)
         return names
 
     def resource(self, type_id: int, name_id: int) -> bytes:

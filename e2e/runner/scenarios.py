@@ -240,16 +240,25 @@ def first_start(session, program):
     expect_settings(app, (left, top), ask=1, delete=0)
 
 
+def window_with_files_added(session, program, folder_name, sizes):
+    """The window with files of `sizes` written into a folder of drive T:
+    and added through the file-open dialog, in that order."""
+    folder = session.files / folder_name
+    originals = write_files(folder, sizes)
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    names = " ".join(f'"{name}"' for name in sizes)
+    app.add_files(f"T:\\{folder_name}\\*.*", folder_name, names)
+    return app, folder, originals
+
+
 def encrypt_three_files(session, program):
     """Three files of one folder through the file-open dialog, the password
     typed twice: Run enables, writes three transformed .lkv files and empties
     the list."""
-    folder = session.files / "three"
-    originals = write_files(folder, {"alpha.txt": 1, "beta.bin": 4099, "gamma.dat": 70001})
-    session.map_drive("T", session.files)
-    app = Lockvane(session, program)
+    app, folder, originals = window_with_files_added(
+        session, program, "three", {"alpha.txt": 1, "beta.bin": 4099, "gamma.dat": 70001})
     d = app.d
-    app.add_files("T:\\three\\*.*", "three", '"alpha.txt" "beta.bin" "gamma.dat"')
     expect_equal(app.rows(), ["alpha.txt", "beta.bin", "gamma.dat"], "the rows")
     app.type_passwords(PASSWORD[:5], PASSWORD[:5])
     wait_until(lambda: d.text(app.ctl["verify"]) == PASSWORD[:5], 5, "the five bytes to arrive")
@@ -308,12 +317,9 @@ def delete_sources_and_missing_file(session, program):
     """Delete sources on: processed sources are gone; a missing file in the
     middle gives the input error, stays in the list, and the file after it is
     processed after the box."""
-    folder = session.files / "del"
-    originals = write_files(folder, {"first.txt": 600, "missing.txt": 10, "last.txt": 900})
-    session.map_drive("T", session.files)
-    app = Lockvane(session, program)
+    app, folder, originals = window_with_files_added(
+        session, program, "del", {"first.txt": 600, "missing.txt": 10, "last.txt": 900})
     d = app.d
-    app.add_files("T:\\del\\*.*", "del", '"first.txt" "missing.txt" "last.txt"')
     (folder / "missing.txt").unlink()
     d.click(app.ctl["delete"])
     wait_until(lambda: d.checked(app.ctl["delete"]) == 1, 5, "the delete option to be checked")

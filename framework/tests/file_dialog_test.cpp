@@ -55,7 +55,7 @@ protected:
 TEST_F(FileDialogTest, AChosenFileComesBackAsItsFullPath) {
     CFileDialog dialog(nullptr);
     dialog.m_ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    dialog.SetFilter(std::wstring(L"All files\0*.*\0", 14));
+    dialog.SetFilter(std::wstring(L"All files") + L'\0' + L"*.*");
 
     ASSERT_EQ(Run(dialog, path_, IDOK), IDOK);
 

@@ -1,11 +1,20 @@
 #include "framework_harness.h"
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <system_error>
 
 #include "framework/command_ids.h"
 
 namespace lockvane::testing {
+
+HelpFile::HelpFile(const std::filesystem::path& path) : path_(path) { std::ofstream(path_) << "help"; }
+
+HelpFile::~HelpFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,19 @@ class TestApp final : public CWinApp {
 public:
     TestApp();
     bool OnCommand(UINT id) override;
+};
+
+// A help file at `path` for as long as this lives: the help engine is only
+// started for a file that is there.
+class HelpFile {
+public:
+    explicit HelpFile(const std::filesystem::path& path);
+    ~HelpFile();
+    HelpFile(const HelpFile&) = delete;
+    HelpFile& operator=(const HelpFile&) = delete;
+
+private:
+    std::filesystem::path path_;
 };
 
 // A dialog whose handlers are the test's, recording what happened to it.

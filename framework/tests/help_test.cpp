@@ -18,28 +18,12 @@
 namespace lockvane::testing {
 namespace {
 
-// The help file beside this test program, for as long as it lives.
-class HelpFile {
-public:
-    explicit HelpFile(const std::filesystem::path& path) : path_(path) { std::ofstream(path_) << "help"; }
-    ~HelpFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    HelpFile(const HelpFile&) = delete;
-    HelpFile& operator=(const HelpFile&) = delete;
-
-private:
-    std::filesystem::path path_;
-};
-
-class HelpTest : public ::testing::Test {
+class HelpTest : public ::testing::Test, private HelpEngine {
 protected:
-    void SetUp() override {
-        app.SetHelpEngine([this](HWND window, const char* file, UINT command, ULONG_PTR context) {
-            calls.push_back(HelpCall{window, file, command, context, AnyModifierHeld()});
-            return engineSucceeds ? TRUE : FALSE;
-        });
+    void SetUp() override { app.SetHelpEngine(*this); }
+    BOOL Show(HWND window, const char* file, UINT command, ULONG_PTR context) override {
+        calls.push_back(HelpCall{window, file, command, context, AnyModifierHeld()});
+        return engineSucceeds ? TRUE : FALSE;
     }
     void TearDown() override { DrainQueue(); }
 
@@ -203,7 +187,7 @@ TEST_F(HelpTest, AFolderNamedLikeTheHelpFileIsNoHelpFile) {
 // name; with no help file it is not asked to, so a viewer planted beside the
 // program or in the current folder never runs.
 TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
-    app.SetHelpEngine({});
+    app.SetHelpEngine(RealHelpEngine());
     TempFolder current;
     const std::filesystem::path currentFolder = std::filesystem::u8path(current.Root());
     PlantedFiles planted;

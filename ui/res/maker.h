@@ -13,7 +13,6 @@
 
 #ifndef RC_INVOKED
 namespace lockvane {
-inline constexpr const char kMakerName[] = LOCKVANE_MAKER_NAME;
 inline constexpr const char kMakerWebHost[] = LOCKVANE_MAKER_WEB_HOST;
 inline constexpr const char kMakerHomePage[] = LOCKVANE_MAKER_HOME_PAGE;
 }  // namespace lockvane

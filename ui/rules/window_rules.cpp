@@ -63,9 +63,9 @@ bool IsCutOffSelection(const std::u16string& buffer, std::size_t fileOffset) {
     return buffer.find(std::u16string(2, u'\0'), fileOffset) == std::u16string::npos;
 }
 
-void PutIntoCodePage(PasswordText& text, CodePageEncoder encode) {
+void PutIntoCodePage(PasswordText& text, const CodePageEncoder& encoder) {
     bool usedDefault = false;
-    encode(text.typed, text.ansi, usedDefault);
+    encoder.Encode(text.typed, text.ansi, usedDefault);
     text.fitsCodePage = !usedDefault;
 }
 

@@ -46,13 +46,19 @@ struct PasswordText {
     bool fitsCodePage = true;
 };
 
-// Writes `text` in the code page into `bytes` (in place, so that no copy
-// of a password is left behind) without look-alikes; sets `usedDefault`
-// when some character had to become the default character.
-using CodePageEncoder = void (*)(const std::u16string& text, std::string& bytes, bool& usedDefault);
+// The code page a password is put into: the system's in the window, a
+// known table where the rules are tested without one.
+class CodePageEncoder {
+public:
+    virtual ~CodePageEncoder() = default;
+    // Writes `text` in the code page into `bytes` (in place, so that no copy
+    // of a password is left behind) without look-alikes; sets `usedDefault`
+    // when some character had to become the default character.
+    virtual void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const = 0;
+};
 
 // Fills `text.ansi` and `text.fitsCodePage` from `text.typed`.
-void PutIntoCodePage(PasswordText& text, CodePageEncoder encode);
+void PutIntoCodePage(PasswordText& text, const CodePageEncoder& encoder);
 
 // Overwrites both texts' whole allocations with zeros and empties them.
 void WipePasswordText(PasswordText& text);

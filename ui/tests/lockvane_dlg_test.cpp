@@ -1118,12 +1118,17 @@ struct ShellExecuteCall {
 std::vector<ShellExecuteCall> shellExecuteCalls;
 UINT_PTR shellExecuteResult = 0;
 
-HINSTANCE WINAPI FakeShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
-                                  LPCSTR directory, INT show) {
-    shellExecuteCalls.push_back({owner, verb != nullptr ? verb : "", file != nullptr ? file : "",
-                                 parameters == nullptr, directory == nullptr, show});
-    return reinterpret_cast<HINSTANCE>(shellExecuteResult);
-}
+class FakeShellLauncher final : public ShellLauncher {
+public:
+    HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                      INT show) override {
+        shellExecuteCalls.push_back({owner, verb != nullptr ? verb : "", file != nullptr ? file : "",
+                                     parameters == nullptr, directory == nullptr, show});
+        return reinterpret_cast<HINSTANCE>(shellExecuteResult);
+    }
+};
+
+FakeShellLauncher fakeShellLauncher;
 
 struct WebCase {
     const char* name;
@@ -1142,7 +1147,7 @@ protected:
     void UseShellExecuteResult(UINT_PTR result) {
         shellExecuteCalls.clear();
         shellExecuteResult = result;
-        dialog_.SetShellExecute(&FakeShellExecute);
+        dialog_.SetShellLauncher(fakeShellLauncher);
     }
 };
 
@@ -1467,7 +1472,7 @@ TEST_P(AnsiCodePageTest, GivesTheCodePagesBytesWithoutLookAlikes) {
     const AnsiCase& c = GetParam();
     std::string bytes = "left over";
     bool usedDefault = false;
-    ToAnsiCodePage(std::u16string(c.typed.begin(), c.typed.end()), bytes, usedDefault);
+    AnsiCodePage().Encode(std::u16string(c.typed.begin(), c.typed.end()), bytes, usedDefault);
     if (c.bytes) {
         EXPECT_EQ(bytes, *c.bytes);
     }

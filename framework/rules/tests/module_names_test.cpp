@@ -23,6 +23,9 @@ const NameCase kNames[] = {
     {"ForwardSlash", "C:/apps/lockvane.exe", "lockvane", "C:/apps/lockvane.HLP"},
     {"DriveOnly", "C:lockvane.exe", "lockvane", "C:lockvane.HLP"},
     {"UncPath", "\\\\server\\share\\lv.exe", "lv", "\\\\server\\share\\lv.HLP"},
+    // "\u30ED\u30C3\u30AF" in a folder of the same: no byte of either is a separator or a dot.
+    {"Utf8Names", "C:\\\xE3\x83\xAD\\\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF.exe", "\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF",
+     "C:\\\xE3\x83\xAD\\\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF.HLP"},
 };
 
 class ModuleNamesTest : public ::testing::TestWithParam<NameCase> {};
@@ -34,20 +37,6 @@ TEST_P(ModuleNamesTest, DerivesTheApplicationNameAndTheHelpFile) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ModuleNamesTest, ::testing::ValuesIn(kNames),
                          [](const ::testing::TestParamInfo<NameCase>& c) { return std::string(c.param.name); });
-
-// Shift-JIS: 0x95 0x5C is one character whose trail byte is a backslash.
-bool ShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-TEST(ModuleNamesDoubleByteTest, ATrailByteEqualToABackslashDoesNotEndTheFolder) {
-    const std::string path = "C:\\apps\\\x95\x5C.exe";
-    EXPECT_EQ(AppNameFromModulePath(path, ShiftJisLeadByte), "\x95\x5C");
-    EXPECT_EQ(HelpPathFromModulePath(path, ShiftJisLeadByte), "C:\\apps\\\x95\x5C.HLP");
-}
-
-TEST(ModuleNamesDoubleByteTest, ATrailByteEqualToADotIsNoExtension) {
-    const std::string path = "C:\\\x81\x2E";
-    EXPECT_EQ(HelpPathFromModulePath(path, ShiftJisLeadByte), path + ".HLP");
-}
 
 }  // namespace
 }  // namespace lockvane

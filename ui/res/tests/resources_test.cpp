@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "lockvane/version.h"
-#include "ui/res/dialog_template.h"
+#include "ui/res/tests/created_dialog.h"
+#include "ui/res/tests/dialog_template.h"
 #include "ui/res/maker.h"
 #include "ui/res/resource.h"
 
@@ -60,7 +61,7 @@ const ExpectedControl kAboutControls[] = {
     {kNoIdPlain, "Static", nullptr, {8, 53, 130, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {IDOK, "Button", "OK", {58, 97, 32, 14}, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
     {kNoIdPlain, "Static", "Version " LOCKVANE_VERSION_TEXT, {40, 16, 40, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
-    {kNoIdPlain, "Static", kMakerName, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
+    {kNoIdPlain, "Static", LOCKVANE_MAKER_NAME, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
     {kNoIdPlain, "Static", nullptr, {6, 75, 135, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
     {kNoIdPlain, "Static", kMakerWebHost, {45, 40, 57, 8}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
 };
@@ -153,51 +154,6 @@ TEST(DialogTemplateTest, MainHasNoOkOrCancelControl) {
         }
     }
 }
-
-// A dialog made from one of the program's templates, with a procedure that
-// leaves everything to the dialog manager.
-class CreatedDialog {
-public:
-    explicit CreatedDialog(int templateId)
-        : window_(CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
-                                     nullptr, Procedure, 0)) {}
-    ~CreatedDialog() {
-        if (window_ != nullptr) {
-            DestroyWindow(window_);
-        }
-    }
-    CreatedDialog(const CreatedDialog&) = delete;
-    CreatedDialog& operator=(const CreatedDialog&) = delete;
-
-    HWND get() const { return window_; }
-
-private:
-    static INT_PTR CALLBACK Procedure(HWND, UINT message, WPARAM, LPARAM) {
-        return message == WM_INITDIALOG ? TRUE : FALSE;
-    }
-
-    HWND window_ = nullptr;  // owned
-};
-
-// A window's device context, with the dialog's font selected into it.
-class WindowTextContext {
-public:
-    WindowTextContext(HWND window, HFONT font)
-        : window_(window), dc_(GetDC(window)), oldFont_(SelectObject(dc_, font)) {}
-    ~WindowTextContext() {
-        SelectObject(dc_, oldFont_);
-        ReleaseDC(window_, dc_);
-    }
-    WindowTextContext(const WindowTextContext&) = delete;
-    WindowTextContext& operator=(const WindowTextContext&) = delete;
-
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;      // not owned
-    HDC dc_;           // owned: released to the window
-    HGDIOBJ oldFont_;  // not owned
-};
 
 std::vector<HWND> ChildrenInOrder(HWND dialog) {
     std::vector<HWND> children;
@@ -293,7 +249,7 @@ TEST_P(CreatedDialogTest, StaticTextsFitTheirFields) {
         RECT field = {};
         GetClientRect(control, &field);
         RECT needed = field;
-        WindowTextContext dc(control, font);
+        FontContext dc(control, font);
         const UINT prefix = (style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
         DrawTextA(dc.get(), text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | prefix);
         EXPECT_LE(needed.right - needed.left, field.right - field.left);

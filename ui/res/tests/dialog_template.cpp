@@ -1,4 +1,4 @@
-#include "ui/res/dialog_template.h"
+#include "ui/res/tests/dialog_template.h"
 
 #include <array>
 #include <cstring>

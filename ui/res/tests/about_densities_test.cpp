@@ -15,52 +15,12 @@
 #include <vector>
 
 #include "ui/res/resource.h"
+#include "ui/res/tests/created_dialog.h"
 
 namespace lockvane {
 namespace {
 
 int gExpectedDpi = 96;
-
-// The About box as the program's template makes it, left to the dialog manager.
-class AboutBox {
-public:
-    AboutBox()
-        : window_(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUTBOX), nullptr,
-                                     Procedure, 0)) {}
-    ~AboutBox() {
-        if (window_ != nullptr) DestroyWindow(window_);
-    }
-    AboutBox(const AboutBox&) = delete;
-    AboutBox& operator=(const AboutBox&) = delete;
-
-    HWND get() const { return window_; }
-
-private:
-    static INT_PTR CALLBACK Procedure(HWND, UINT message, WPARAM, LPARAM) {
-        return message == WM_INITDIALOG ? TRUE : FALSE;
-    }
-
-    HWND window_ = nullptr;  // owned
-};
-
-// A control's device context with the dialog's font selected.
-class FontContext {
-public:
-    FontContext(HWND window, HFONT font) : window_(window), dc_(GetDC(window)), old_(SelectObject(dc_, font)) {}
-    ~FontContext() {
-        SelectObject(dc_, old_);
-        ReleaseDC(window_, dc_);
-    }
-    FontContext(const FontContext&) = delete;
-    FontContext& operator=(const FontContext&) = delete;
-
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;   // not owned
-    HDC dc_;        // owned: released to the window
-    HGDIOBJ old_;   // not owned
-};
 
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -85,7 +45,7 @@ TEST(AboutDensityTest, RunsAtTheDensityItWasStartedFor) {
 
     // The dialog units follow the density, through the dialog's font: a box
     // laid out at 96 would pass whatever the density claims.
-    AboutBox box;
+    CreatedDialog box(IDD_ABOUTBOX);
     ASSERT_NE(box.get(), nullptr);
     RECT units = {0, 0, 147, 119};
     MapDialogRect(box.get(), &units);
@@ -106,7 +66,7 @@ TEST(AboutDensityTest, RunsAtTheDensityItWasStartedFor) {
 // Each text of the box, in the font its control draws with, against the
 // control's own area: no wider, and, with the lines it wraps to, no taller.
 TEST(AboutDensityTest, EveryTextFitsItsControl) {
-    AboutBox box;
+    CreatedDialog box(IDD_ABOUTBOX);
     ASSERT_NE(box.get(), nullptr);
     const auto font = reinterpret_cast<HFONT>(SendMessageW(box.get(), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);

@@ -206,10 +206,17 @@ void ToCp1252(const std::u16string& text, std::string& bytes, bool& usedDefault)
     }
 }
 
+class Cp1252Encoder final : public CodePageEncoder {
+public:
+    void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const override {
+        ToCp1252(text, bytes, usedDefault);
+    }
+};
+
 PasswordText Cp1252(const std::u16string& typed) {
     PasswordText text;
     text.typed = typed;
-    PutIntoCodePage(text, ToCp1252);
+    PutIntoCodePage(text, Cp1252Encoder());
     return text;
 }
 
