@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane::cli {
 

@@ -10,7 +10,7 @@
 #include "cli/lkv_version.h"
 #include "cli/terminal_prompt.h"
 #include "core/batch_run.h"
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane::cli {
 

@@ -4,7 +4,7 @@
 #include "cli/lkv_run.h"
 
 #ifdef _WIN32
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 // The arguments as UTF-16, so that no name is squeezed through the ANSI
 // code page on its way in.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "text/unicode_text.h"
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
 #include "framework/guarded.h"
@@ -15,16 +16,48 @@ namespace {
 
 CWinApp* currentApp = nullptr;  // not owned: the global instance owns itself
 
-// The program file's full path, however long it is.
-std::string ModulePath(HINSTANCE instance) {
-    std::vector<char> buffer(MAX_PATH);
+// The program file's full path, however long it is and whatever its folder
+// is called.
+std::wstring ModulePath(HINSTANCE instance) {
+    std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetModuleFileNameA(instance, buffer.data(), size);
-        if (length == 0) return std::string();
-        if (length < size) return std::string(buffer.data(), length);
+        const DWORD length = GetModuleFileNameW(instance, buffer.data(), size);
+        if (length == 0) return std::wstring();
+        if (length < size) return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+}
+
+std::string Utf8(const std::wstring& wide) {
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+// The text in the ANSI code page; with `exactly`, empty when a character has
+// no form there (the system would otherwise put a look-alike in its place).
+std::string Ansi(const std::wstring& wide, bool exactly) {
+    if (wide.empty()) return std::string();
+    // The UTF-8 code page holds every character and takes neither flag.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = exactly && !utf8 ? WC_NO_BEST_FIT_CHARS : 0;
+    BOOL usedDefault = FALSE;
+    BOOL* const usedDefaultOut = exactly && !utf8 ? &usedDefault : nullptr;
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, usedDefaultOut);
+    if (size <= 0 || usedDefault) return std::string();
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), size, nullptr, nullptr);
+    return ansi;
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // The template number of the dialog holding the keyboard focus: the focused
@@ -51,9 +84,13 @@ void CWinApp::Startup(HINSTANCE instance) {
     // A drive that is not ready or a missing file makes the failing call
     // report failure to its caller instead of the system asking the user.
     SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    const std::string path = ModulePath(instance);
-    appName_ = AppNameFromModulePath(path, IsAnsiLeadByte);
-    helpFilePath_ = HelpPathFromModulePath(path, IsAnsiLeadByte);
+    // The names are cut from the UTF-8 path, whose multi-byte characters never
+    // hold a backslash or a dot byte; the caption is for reading only, so a
+    // look-alike there does no harm.
+    const std::string path = Utf8(ModulePath(instance));
+    appName_ = Ansi(Wide(AppNameFromModulePath(path)), false);
+    helpFileWidePath_ = Wide(HelpPathFromModulePath(path));
+    helpFilePath_ = Ansi(helpFileWidePath_, true);
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -78,8 +115,16 @@ void CWinApp::OnHelp() {
     const HWND mainWindow = mainWindow_ != nullptr ? mainWindow_->GetSafeHwnd() : nullptr;
     const ULONG_PTR context = kDialogHelpContextBase + FocusedDialogTemplate(mainWindow_);
     ScopedWaitCursor wait;
-    const BOOL started = helpEngine_ ? helpEngine_(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context)
-                                     : WinHelpA(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
+    // The help engine is a program of its own, started by its bare name from
+    // wherever the search finds one first; without a help file to show there
+    // is nothing to start it for. A path with no exact ANSI form counts as
+    // absent: the engine would be handed another file's name.
+    const bool helpFileThere = !helpFilePath_.empty() && IsFile(helpFileWidePath_);
+    BOOL started = FALSE;
+    if (helpFileThere) {
+        started = helpEngine_ ? helpEngine_(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context)
+                              : WinHelpA(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
+    }
     if (!started) FrameworkMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -38,7 +38,8 @@ public:
 
     // The application's command map: true when it handled the command.
     virtual bool OnCommand(UINT id);
-    // The Help command: help context of the focused dialog, WinHelpA, failure box.
+    // The Help command: help context of the focused dialog, WinHelpA when the
+    // help file exists, else (or when WinHelpA fails) the failure box.
     void OnHelp();
 
     // Switches on the 3-D control look: from Windows 4.0 on the system's own
@@ -49,8 +50,12 @@ public:
     HINSTANCE Instance() const { return instance_; }
     // The program file's name without folder and extension: the framework's caption.
     const std::string& AppName() const { return appName_; }
-    // The program file's path with the extension ".HLP".
+    // The program file's path with the extension ".HLP", in the ANSI code
+    // page as the help engine takes it; empty when the path has no exact form
+    // there.
     const std::string& HelpFilePath() const { return helpFilePath_; }
+    // The same path as the file system knows it.
+    const std::wstring& HelpFileWidePath() const { return helpFileWidePath_; }
 
     // The main window, or nullptr; cleared when that window is destroyed.
     CDialog* MainWindow() const { return mainWindow_; }
@@ -64,6 +69,7 @@ private:
     HINSTANCE instance_ = nullptr;  // not owned
     std::string appName_;
     std::string helpFilePath_;
+    std::wstring helpFileWidePath_;
     CDialog* mainWindow_ = nullptr;  // not owned
     HelpEngine helpEngine_;
 };

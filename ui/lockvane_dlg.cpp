@@ -2,10 +2,13 @@
 
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
+#include "framework/command_ids.h"
 #include "framework/file_dialog.h"
 #include "framework/handles.h"
 #include "framework/wait_cursor.h"
@@ -55,6 +58,35 @@ public:
 private:
     WaitCursor cursor_;
 };
+
+// What a dropped name is reckoned to take in the list box before it is read.
+constexpr std::size_t kDroppedNameBytes = 32;
+
+// Rows added or taken out while this lives are drawn once, at its end: a list
+// box redrawn for every row of a thousand takes seconds.
+class ListRedrawPause {
+public:
+    explicit ListRedrawPause(HWND list, std::size_t rowsToCome = 0, std::size_t textBytes = 0)
+        : list_(list) {
+        if (rowsToCome > 0) ::SendMessageA(list_, LB_INITSTORAGE, rowsToCome, static_cast<LPARAM>(textBytes));
+        ::SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~ListRedrawPause() {
+        ::SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(list_, nullptr, TRUE);
+    }
+    ListRedrawPause(const ListRedrawPause&) = delete;
+    ListRedrawPause& operator=(const ListRedrawPause&) = delete;
+
+private:
+    HWND list_;  // not owned
+};
+
+// The close box, Alt+F4 and the system menu's Close: each ends the dialog as
+// Escape does.
+bool IsCloseRequest(UINT message, WPARAM wParam) {
+    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+}
 
 std::string LoadResourceString(UINT id) {
     char text[kMenuTextChars] = {};
@@ -126,6 +158,17 @@ BOOL CLockvaneDlg::OnInitDialog() {
 
 bool CLockvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     result = 0;
+    if (running_ && IsCloseRequest(message, wParam)) {
+        // The system would drop a close asked of the window disabled under
+        // a question box; it is kept for after the run instead.
+        AskToEnd(EndRequest::kCancel);
+        return true;
+    }
+    if (running_ && IgnoredDuringRun(message, wParam)) {
+        // A drop that came in during the run is released unread.
+        if (message == WM_DROPFILES) CDropHandle released(reinterpret_cast<HDROP>(wParam));
+        return true;
+    }
     switch (message) {
     case WM_SYSCOMMAND:
         return OnSysCommand(wParam);
@@ -145,6 +188,60 @@ bool CLockvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& resul
     default:
         return false;
     }
+}
+
+// While a run holds the window, only other programs can reach it (the
+// question boxes' loops deliver what they post; the run's looks at the queue
+// answer what they send). Nothing they ask may change the list under the run
+// or open a loop of its own inside it; a request to end waits for the run.
+bool CLockvaneDlg::IgnoredDuringRun(UINT message, WPARAM wParam) const {
+    switch (message) {
+    case WM_DROPFILES:
+        return true;
+    case WM_SYSCOMMAND:
+        return (wParam & 0xFFF0) == IDM_ABOUTBOX;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_ADD_FILES:
+        case IDC_REMOVE_FILE:
+        case IDC_RUN:
+        case IDC_WEB:
+        case kHelpCommand:
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+void CLockvaneDlg::AskToEnd(EndRequest request) {
+    if (endAfterRun_ == EndRequest::kNone) endAfterRun_ = request;
+}
+
+void CLockvaneDlg::OnOK() {
+    if (running_) return AskToEnd(EndRequest::kOK);
+    CDialog::OnOK();
+}
+
+void CLockvaneDlg::OnCancel() {
+    if (running_) return AskToEnd(EndRequest::kCancel);
+    CDialog::OnCancel();
+}
+
+bool CLockvaneDlg::OnProgress(const std::string&, std::uint64_t, std::uint64_t) {
+    const ULONGLONG now = ::GetTickCount64();
+    if (IsTimeToLookAtMessages(now, lastLook_)) {
+        lastLook_ = now;
+        // Answers what other programs send, and only that: posted messages
+        // and input stay queued until the run has ended, and no mouse
+        // message is looked at that would put the arrow back over the wait
+        // cursor.
+        MSG message;
+        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return true;  // the window never stops a run
 }
 
 bool CLockvaneDlg::OnCommand(WORD controlId, WORD notification) {
@@ -184,6 +281,7 @@ void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     {
         CDropHandle drop(dropHandle);
         const UINT count = ::DragQueryFileW(drop.Handle(), 0xFFFFFFFF, nullptr, 0);
+        ListRedrawPause adding(fileList_, count, count * kDroppedNameBytes);
         for (UINT index = 0; index < count; ++index) {
             const UINT length = ::DragQueryFileW(drop.Handle(), index, nullptr, 0);
             std::vector<wchar_t> name(length + 2);
@@ -260,10 +358,19 @@ void CLockvaneDlg::OnAddFiles() {
         CMessageBoxPrompt(Window()).ShowError(kTooManyFilesText, kErrorCaption);
         return;
     }
+    std::vector<std::string> paths;
     for (const std::u16string& path : PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form)) {
-        AppendFile(Utf16ToUtf8(path));
+        paths.push_back(Utf16ToUtf8(path));
     }
-    // The buttons follow at the next paint or the next event that updates them.
+    {
+        std::size_t textBytes = 0;
+        for (const std::string& path : paths) textBytes += path.size() + 1;
+        ListRedrawPause adding(fileList_, paths.size(), textBytes);
+        for (const std::string& path : paths) AppendFile(path);
+    }
+    // No paint may follow the dialog's closing (a compositor keeps the
+    // window's picture), so the buttons are brought up to date here.
+    UpdateButtons();
 }
 
 void CLockvaneDlg::OnRemoveFile() {
@@ -286,12 +393,52 @@ void CLockvaneDlg::OnRun() {
     CMessageBoxPrompt prompt(Window());
     if (!PasswordsPassEntry(password, verification, files_->size(), prompt)) return;
     WaitCursorIndicator busy;
-    RunBatch(*files_, password.Ansi(), verification.Ansi(), options, prompt, busy,
-             [this](std::size_t position) { RemoveFileAt(position); },
-             [this] { UpdateButtons(); });
+    // The run reads its own copy of the entries; the window's list changes
+    // only through the removals at its end.
+    const PendingFileList entries = *files_;
+    // The removals at the end are drawn once, when the buttons follow them.
+    std::optional<ListRedrawPause> removing;
+    endAfterRun_ = EndRequest::kNone;
+    lastLook_ = ::GetTickCount64();
+    running_ = true;
+    try {
+        RunBatch(entries, password.Ansi(), verification.Ansi(), options, prompt, busy,
+                 [this, &removing](std::size_t position) {
+                     if (!removing) removing.emplace(fileList_);
+                     RemoveFileAt(position);
+                 },
+                 [this, &removing] {
+                     removing.reset();
+                     UpdateButtons();
+                 },
+                 static_cast<RunMonitor&>(*this));
+    } catch (...) {
+        running_ = false;
+        EndAsAskedDuringRun();
+        throw;
+    }
+    running_ = false;
+    EndAsAskedDuringRun();
+}
+
+void CLockvaneDlg::EndAsAskedDuringRun() {
+    switch (std::exchange(endAfterRun_, EndRequest::kNone)) {
+    case EndRequest::kExit:
+        OnExit();
+        break;
+    case EndRequest::kOK:
+        OnOK();
+        break;
+    case EndRequest::kCancel:
+        OnCancel();
+        break;
+    case EndRequest::kNone:
+        break;
+    }
 }
 
 void CLockvaneDlg::OnExit() {
+    if (running_) return AskToEnd(EndRequest::kExit);
     // Destroyed while still shown; the quit message this posts ends the run.
     ::DestroyWindow(Window());
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace lockvane {
 
 class CSettingsKey;
 
-class CLockvaneDlg : public CDialog {
+class CLockvaneDlg : public CDialog, private RunMonitor {
 public:
     explicit CLockvaneDlg(HWND parent = nullptr);
     ~CLockvaneDlg() override;
@@ -37,6 +38,9 @@ protected:
     // No control is bound to a member: each is read when it is needed.
     void DoDataExchange() override {}
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    // Enter and Escape; asked during a run, they end the window after it.
+    void OnOK() override;
+    void OnCancel() override;
 
 private:
     bool OnCommand(WORD controlId, WORD notification);
@@ -51,6 +55,14 @@ private:
     void OnExit();
     void OnWeb();
 
+    // How the window was asked to end while a run held it.
+    enum class EndRequest { kNone, kExit, kOK, kCancel };
+    void AskToEnd(EndRequest request);
+    void EndAsAskedDuringRun();
+    bool IgnoredDuringRun(UINT message, WPARAM wParam) const;
+    // Between two blocks of a run: lets the system see the thread alive.
+    bool OnProgress(const std::string& inputPath, std::uint64_t done, std::uint64_t total) override;
+
     void AddAboutItem();
     void SetIcons();
     void RestoreSettings(CSettingsKey& settings);
@@ -63,6 +75,9 @@ private:
     HWND fileList_ = nullptr;                 // not owned: a child of this window
     std::unique_ptr<PendingFileList> files_;  // owned; made by the initialisation
     ShellExecuteFn shellExecute_ = &::ShellExecuteA;
+    bool running_ = false;                     // inside RunBatch
+    EndRequest endAfterRun_ = EndRequest::kNone;
+    ULONGLONG lastLook_ = 0;                   // GetTickCount64 of the last look at the queue
 
     struct CommandHandler;
     static const CommandHandler kCommandHandlers[];

@@ -1,6 +1,6 @@
 #include "ui/message_box_prompt.h"
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane {
 namespace {

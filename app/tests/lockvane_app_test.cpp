@@ -1,8 +1,11 @@
 // The application object with the real main window and About box under
 // Wine: its start-up step runs the window to its end, and F1 in either
 // dialog reaches the help engine through the application's command map.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,22 @@ namespace {
 void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+// The help file beside this test program, for as long as it lives: the help
+// engine is only started for a file that is there.
+class HelpFile {
+public:
+    explicit HelpFile(const std::wstring& path) : path_(path) { std::ofstream(path_) << "help"; }
+    ~HelpFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    HelpFile(const HelpFile&) = delete;
+    HelpFile& operator=(const HelpFile&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
 
 class LockvaneAppTest : public ::testing::Test {
 protected:
@@ -60,6 +79,7 @@ TEST_F(LockvaneAppTest, TheStartUpStepRunsTheMainWindowUntilExitAndGivesUp) {
 }
 
 TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirContexts) {
+    const HelpFile helpFilePresent(app.HelpFileWidePath());
     HWND mainWindow = nullptr;
     // The About box runs its own loop inside the system-command handler;
     // the steps go on from there.
@@ -93,6 +113,7 @@ TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirCont
 }
 
 TEST_F(LockvaneAppTest, TheCommandMapHoldsOnlyTheHelpCommand) {
+    const HelpFile helpFilePresent(app.HelpFileWidePath());
     EXPECT_TRUE(app.OnCommand(kHelpCommand));
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_FALSE(app.OnCommand(kHelpCommand + 1));

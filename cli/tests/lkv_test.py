@@ -563,6 +563,9 @@ class Interrupt(LkvTest):
     def start(self, *args):
         os.mkfifo(self.folder.path("big.bin"))
         self.folder.write("later.txt", b"never started")
+        if "--overwrite" in args:
+            # An older output, which must survive the stop as it was.
+            self.folder.write("big.bin.lkv", b"older output")
         before = self.folder.listing()
         process = subprocess.Popen(
             command(["--password-file", "pw", *args, "big.bin", "later.txt"]),
@@ -571,15 +574,19 @@ class Interrupt(LkvTest):
         self.addCleanup(lambda: process.poll() is None and process.kill())
         return process, before
 
+    def output_written(self):
+        return max((os.path.getsize(self.folder.path(name)) for name in os.listdir(self.folder.root)
+                    if name.startswith("big.bin.lkv")), default=0)
+
     def interrupt_mid_file(self, process):
         with open_fifo_for_writing(self.folder.path("big.bin"),
                                    lambda: process.poll() is None) as source:
             source.write(pattern(BLOCK))
             source.flush()
-            # The first block is written once the output holds it.
+            # The first block is written once the output, which is written
+            # aside under an unfinished name beside its own, holds it.
             end = time.monotonic() + WAIT
-            while not self.folder.exists("big.bin.lkv") or \
-                    os.path.getsize(self.folder.path("big.bin.lkv")) < BLOCK:
+            while self.output_written() < BLOCK:
                 self.assertLess(time.monotonic(), end, "the first block was never written")
                 if process.poll() is not None:
                     self.fail(process.stderr.read())
@@ -593,7 +600,7 @@ class Interrupt(LkvTest):
         return status, err
 
     def test_ctrl_c_mid_file_leaves_everything_as_before(self):
-        for args in [[], ["--delete"]]:
+        for args in [[], ["--delete"], ["--overwrite"]]:
             with self.subTest(args=args):
                 process, before = self.start(*args)
                 status, err = self.interrupt_mid_file(process)
@@ -602,6 +609,9 @@ class Interrupt(LkvTest):
                 self.assertTrue(stat.S_ISFIFO(os.stat(self.folder.path("big.bin")).st_mode))
                 self.assertEqual(err.splitlines()[-1], "lkv: Stopped; 0 files done, 2 not processed.")
                 os.unlink(self.folder.path("big.bin"))
+                if "--overwrite" in args:
+                    self.assertEqual(self.folder.read("big.bin.lkv"), b"older output")
+                    os.unlink(self.folder.path("big.bin.lkv"))
 
 
 @unittest.skipUnless(native(), "a terminal progress line needs a pseudo-terminal")

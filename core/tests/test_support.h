@@ -9,32 +9,12 @@
 #include <vector>
 
 #include "core/batch_run.h"
+#include "testing/temp_folder.h"
 
 namespace lockvane::testing {
 
 using Bytes = std::vector<unsigned char>;
 
-// A new empty folder under the system's temporary folder, removed with
-// everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder();
-
-    // The folder's own full path, in UTF-8 as the file list holds paths.
-    std::string Root() const { return root_.u8string(); }
-    // The full path of `name` inside the folder, as the file list holds it.
-    std::string Path(const std::string& name) const;
-
-private:
-    std::filesystem::path root_;
-};
-
-// The path the standard library takes for a UTF-8 path: on Windows it then
-// reaches the system through the wide calls.
-std::filesystem::path NativePath(const std::string& utf8);
 // The names of the entries of a folder, in UTF-8, sorted.
 std::vector<std::string> NamesIn(const std::string& folder);
 

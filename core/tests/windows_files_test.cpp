@@ -11,7 +11,7 @@
 
 #include "core/batch_run.h"
 #include "core/tests/test_support.h"
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane {
 namespace {

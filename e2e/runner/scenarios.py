@@ -373,8 +373,9 @@ def enter_closes_and_restart_restores(session, program):
 
 
 def about_box_help_and_closing(session, program):
-    """The system menu's last item opens the About box; F1 starts the help
-    engine; Escape ends the program, and so does the close box."""
+    """The system menu's last item opens the About box; F1 without a help
+    file says that help cannot be launched; Escape ends the program, and so
+    does the close box."""
     app = Lockvane(session, program)
     d = app.d
     app.wait_enabled("run", False)
@@ -396,26 +397,19 @@ def about_box_help_and_closing(session, program):
         return [w for w in d.windows() if w.visible and w.hwnd not in before]
 
     d.keys("f1")
-    # The help engine is a program of its own: its window (or its own box
-    # about the missing help file) belongs to another process.
+    # No help file is shipped, so F1 starts no help engine: the program's own
+    # box says so, and no window of another process comes up.
     shown = wait_until(lambda: [w for w in new_windows() if w.pid != app.main.pid
-                                or w.owner == app.hwnd], 20, "the help engine to start")
+                                or w.owner == app.hwnd], 20, "F1 to answer")
     session.log(f"F1 showed {[(w.cls, w.text, w.pid, box_text(d, w)) for w in shown]}")
     for w in shown:
-        if w.pid == app.main.pid:
-            raise ScenarioFailure(f"F1 showed {w.text!r}: {box_text(d, w)!r}")
-    # Here no help file exists, so the engine says which one it looked for:
-    # the program's own path with ".HLP" for its extension.
-    help_file = windows_path(program.with_suffix(".HLP"))
-    expect(any(help_file in box_text(d, w) for w in shown), f"the help engine was not given {help_file}")
-    for w in shown:
-        box = MessageBox(d, w)
-        if IDNO in box.buttons:
-            box.press(IDNO)
-        else:
-            d.post(w.hwnd, 0x0010)  # WM_CLOSE
-    wait_until(lambda: not [w for w in new_windows() if w.pid != app.main.pid], 10,
-               "the help engine to close")
+        if w.pid != app.main.pid:
+            raise ScenarioFailure(f"F1 started another program: {w.text!r}")
+    box = MessageBox(d, shown[0])
+    expect_equal((box.caption, box.text, sorted(box.buttons)), ("lockvane", "Failed to launch help.", [IDOK]),
+                 "the box F1 shows")
+    box.press(IDOK, how="enter")
+    expect(not [w for w in new_windows() if w.pid != app.main.pid], "F1 left another program's window")
 
     d.next_control(app.hwnd, app.ctl["list"])
     d.keys("esc")

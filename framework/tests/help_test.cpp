@@ -1,17 +1,37 @@
 // F1 on the real window system: the help request travels up to a top-level
 // window, which sends the Help command to the main window and so to the
 // application, which starts the help engine with the focused dialog's context.
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/temp_folder.h"
 #include "framework/command_ids.h"
 #include "framework_harness.h"
+#include "planted_files.h"
 #include "test_dialogs.h"
 
 namespace lockvane::testing {
 namespace {
+
+// The help file beside this test program, for as long as it lives.
+class HelpFile {
+public:
+    explicit HelpFile(const std::filesystem::path& path) : path_(path) { std::ofstream(path_) << "help"; }
+    ~HelpFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    HelpFile(const HelpFile&) = delete;
+    HelpFile& operator=(const HelpFile&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
 
 class HelpTest : public ::testing::Test {
 protected:
@@ -26,13 +46,18 @@ protected:
     // Runs the main dialog; `script` runs once it is shown and focused, and
     // the dialog ends once the help engine has been called `expectedCalls` times.
     void RunMain(size_t expectedCalls, std::function<void(ScriptedDialog&)> script) {
+        RunMainUntil([&] { return calls.size() >= expectedCalls; }, std::move(script));
+    }
+
+    // The same, ending the dialog once `done` holds.
+    void RunMainUntil(std::function<bool()> done, std::function<void(ScriptedDialog&)> script) {
         ScriptedDialog main(IDD_TEST_MAIN);
         app.SetMainWindow(&main);
         main.onInit = [&](ScriptedDialog& d) {
             PostToDialog(d, [&] {
                 SetForegroundWindow(d.GetSafeHwnd());
                 script(d);
-                RunWhen([&] { return calls.size() >= expectedCalls; }, [&d] { d.EndDialog(IDOK); });
+                RunWhen(done, [&d] { d.EndDialog(IDOK); });
             });
             return TRUE;
         };
@@ -51,7 +76,13 @@ protected:
     bool engineSucceeds = true;
 };
 
-TEST_F(HelpTest, F1InTheMainWindowStartsHelpWithItsContext) {
+// With the help file there, F1 calls the help engine as it always has.
+class HelpWithFileTest : public HelpTest {
+protected:
+    HelpFile helpFile{app.HelpFileWidePath()};
+};
+
+TEST_F(HelpWithFileTest, F1InTheMainWindowStartsHelpWithItsContext) {
     HWND mainWindow = nullptr;
     RunMain(1, [&](ScriptedDialog& d) {
         mainWindow = d.GetSafeHwnd();
@@ -66,7 +97,7 @@ TEST_F(HelpTest, F1InTheMainWindowStartsHelpWithItsContext) {
     EXPECT_EQ(calls[0].context, kDialogHelpContextBase + IDD_TEST_MAIN);
 }
 
-TEST_F(HelpTest, F1InABoxOverTheMainWindowUsesTheBoxsContext) {
+TEST_F(HelpWithFileTest, F1InABoxOverTheMainWindowUsesTheBoxsContext) {
     HWND mainWindow = nullptr;
     RunMain(1, [&](ScriptedDialog& d) {
         mainWindow = d.GetSafeHwnd();
@@ -97,7 +128,7 @@ const ModifierCase kModifiers[] = {
     {"Alt", VK_MENU},
 };
 
-class HelpModifierTest : public HelpTest, public ::testing::WithParamInterface<ModifierCase> {};
+class HelpModifierTest : public HelpWithFileTest, public ::testing::WithParamInterface<ModifierCase> {};
 
 TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
     RunMain(1, [](ScriptedDialog& d) {
@@ -115,7 +146,7 @@ TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Modifiers, HelpModifierTest, ::testing::ValuesIn(kModifiers),
                          [](const ::testing::TestParamInfo<ModifierCase>& c) { return std::string(c.param.name); });
 
-TEST_F(HelpTest, AFailingHelpEngineIsReported) {
+TEST_F(HelpWithFileTest, AFailingHelpEngineIsReported) {
     engineSucceeds = false;
     MessageBoxSeen seen;
     RunMain(1, [&](ScriptedDialog&) {
@@ -129,6 +160,116 @@ TEST_F(HelpTest, AFailingHelpEngineIsReported) {
     EXPECT_EQ(seen.caption, "framework_help_test");
     EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_EXCLAMATION));
     EXPECT_FALSE(seen.topmost);
+}
+
+TEST_F(HelpTest, TheHelpFileIsTheProgramsPathWithHlp) {
+    EXPECT_EQ(app.HelpFilePath(), ExpectedHelpFile());
+    EXPECT_EQ(std::filesystem::path(app.HelpFileWidePath()), std::filesystem::path(ExpectedHelpFile()));
+}
+
+// Without a help file the engine is not started: the failure box says so at once.
+TEST_F(HelpTest, WithoutAHelpFileF1ShowsTheFailureBoxAndStartsNothing) {
+    ASSERT_FALSE(std::filesystem::exists(app.HelpFileWidePath()));
+    MessageBoxSeen seen;
+    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog& d) {
+        SetFocus(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT));
+        AnswerNextMessageBox(seen);
+        PressKeys({}, VK_F1);
+    });
+
+    EXPECT_TRUE(calls.empty());
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, "Failed to launch help.");
+    EXPECT_EQ(seen.caption, "framework_help_test");
+    EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_EXCLAMATION));
+}
+
+// A directory of that name is no help file either.
+TEST_F(HelpTest, AFolderNamedLikeTheHelpFileIsNoHelpFile) {
+    const std::filesystem::path folder = app.HelpFileWidePath();
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    MessageBoxSeen seen;
+    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
+        AnswerNextMessageBox(seen);
+        PressKeys({}, VK_F1);
+    });
+    std::filesystem::remove(folder);
+
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(seen.text, "Failed to launch help.");
+}
+
+// The system's own help engine (WinHelpA) starts its viewer by its bare
+// name; with no help file it is not asked to, so a viewer planted beside the
+// program or in the current folder never runs.
+TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
+    app.SetHelpEngine({});
+    TempFolder current;
+    const std::filesystem::path currentFolder = std::filesystem::u8path(current.Root());
+    PlantedFiles planted;
+    ASSERT_TRUE(planted.PlantProgram(ProgramFolder() / L"winhlp32.exe"));
+    ASSERT_TRUE(planted.PlantProgram(currentFolder / L"winhlp32.exe"));
+    CurrentFolder inCurrent(currentFolder);
+    ASSERT_TRUE(inCurrent.Entered());
+
+    MessageBoxSeen seen;
+    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
+        AnswerNextMessageBox(seen);
+        PressKeys({}, VK_F1);
+    });
+
+    EXPECT_EQ(seen.text, "Failed to launch help.");
+    EXPECT_FALSE(PlantedFiles::Ran(ProgramFolder() / L"winhlp32.exe"));
+    EXPECT_FALSE(PlantedFiles::Ran(currentFolder / L"winhlp32.exe"));
+}
+
+// A folder whose name has no form in the ANSI code page: the child run of
+// the test below finds itself there.
+const wchar_t kNonAnsiFolder[] = L"\u0421\u043f\u0440\u0430\u0432\u043a\u0430";
+
+// The help engine takes ANSI names only; for a help file whose path has no
+// exact ANSI form it would be handed a look-alike, another file's name. Such
+// a file counts as absent. The test runs again from a copy of this program
+// in such a folder, with the help file beside it.
+TEST_F(HelpTest, AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent) {
+    const std::wstring self = L"HelpTest.AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent";
+    if (ProgramFolder().filename() != kNonAnsiFolder) {
+        TempFolder temp;
+        const std::filesystem::path folder = std::filesystem::u8path(temp.Root()) / kNonAnsiFolder;
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        wchar_t program[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        const std::filesystem::path copy = folder / std::filesystem::path(program).filename();
+        ASSERT_TRUE(CopyFileW(program, copy.c_str(), TRUE));
+        std::filesystem::path helpFile = copy;
+        helpFile.replace_extension(L".HLP");
+        std::ofstream(helpFile) << "help";
+
+        std::wstring commandLine = L"\"" + copy.wstring() + L"\" --gtest_filter=" + self;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child = {};
+        ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder.c_str(), &startup, &child));
+        WaitForSingleObject(child.hProcess, INFINITE);
+        DWORD status = 1;
+        GetExitCodeProcess(child.hProcess, &status);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        EXPECT_EQ(status, 0u) << "the run from the copy failed";
+        return;
+    }
+
+    ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "every path has a UTF-8 form";
+    ASSERT_TRUE(std::filesystem::exists(app.HelpFileWidePath())) << "the help file is there";
+    EXPECT_EQ(app.HelpFilePath(), "");
+    MessageBoxSeen seen;
+    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
+        AnswerNextMessageBox(seen);
+        PressKeys({}, VK_F1);
+    });
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(seen.text, "Failed to launch help.");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #pragma once
 
 // The About box gives the name 26 dialog units and the host 57: both are kept
-// short enough to show whole in its font.
-#define LOCKVANE_MAKER_NAME "LV team"
+// short enough to show whole in its font at every density, with room to
+// spare, since a bitmap font's sizes do not grow in step with its dialog
+// units ("LV team" took 60 pixels of 59 at 144 dpi and lost its second word).
+#define LOCKVANE_MAKER_NAME "LV lab"
 #define LOCKVANE_MAKER_WEB_HOST "lv.example.org"
 // What "Web..." opens in the browser.
 #define LOCKVANE_MAKER_HOME_PAGE "https://lv.example.org/"

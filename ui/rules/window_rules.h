@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,15 @@ int SelectionAfterRemove(int rowsLeft, int removedPosition);
 // are passed in as they are.
 constexpr int MinimizedIconOffset(int clientExtent, int iconExtent) {
     return (clientExtent - iconExtent + 1) / 2;
+}
+
+// A run holds the window's thread; between blocks it looks at the queue so
+// that the system never takes the program for hung, but seldom enough that
+// the looking costs the run nothing worth measuring. Times in milliseconds.
+inline constexpr std::uint64_t kLookAtMessagesEveryMs = 50;
+
+constexpr bool IsTimeToLookAtMessages(std::uint64_t nowMs, std::uint64_t lastLookMs) {
+    return nowMs - lastLookMs >= kLookAtMessagesEveryMs;
 }
 
 }  // namespace lockvane

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace lockvane {
 namespace {
@@ -398,6 +398,31 @@ TEST_P(MinimizedIconOffsetTest, CentresTruncatingTowardZero) {
 
 INSTANTIATE_TEST_SUITE_P(Extents, MinimizedIconOffsetTest, testing::ValuesIn(kOffsetCases),
                          CaseName<OffsetCase>);
+
+struct LookCase {
+    const char* name;
+    std::uint64_t now;
+    std::uint64_t lastLook;
+    bool look;
+};
+
+const LookCase kLookCases[] = {
+    {"RightAfterALook", 1000, 1000, false},
+    {"OneShortOfTheInterval", 1049, 1000, false},
+    {"AtTheInterval", 1050, 1000, true},
+    {"LongAfter", 5000, 1000, true},
+    {"FirstLookOfARunStartedAtZero", 50, 0, true},
+};
+
+class LookAtMessagesTest : public testing::TestWithParam<LookCase> {};
+
+TEST_P(LookAtMessagesTest, NoMoreOftenThanTheInterval) {
+    const LookCase& c = GetParam();
+    EXPECT_EQ(IsTimeToLookAtMessages(c.now, c.lastLook), c.look);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, LookAtMessagesTest, testing::ValuesIn(kLookCases),
+                         CaseName<LookCase>);
 
 }  // namespace
 }  // namespace lockvane

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -15,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "text/unicode_text.h"
 #include "framework/win_app.h"
 #include "ui/res/maker.h"
 #include "ui/message_box_prompt.h"
@@ -383,6 +386,49 @@ TEST_F(MainWindowTest, DroppedItemsAreAppendedInTheShellsOrderAndUpdateTheButton
     });
 }
 
+SCROLLINFO VerticalScroll(HWND dialog) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    ::GetScrollInfo(::GetDlgItem(dialog, IDC_FILE_LIST), SB_VERT, &info);
+    return info;
+}
+
+// Many rows come in with one drop and leave with one run's removals, each
+// drawn once at its end: the list is still shown and scrolls to its last row.
+TEST_F(MainWindowTest, ManyRowsAtOnceLeaveTheListShownAndScrollingOverAllOfThem) {
+    constexpr int kRows = 40;
+    TempFolder folder;
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i) {
+        names.push_back("f" + std::to_string(i));
+        paths.push_back(WriteText(folder.Path(names.back()), names.back()));
+    }
+    Run([&](HWND dialog) {
+        HWND list = ::GetDlgItem(dialog, IDC_FILE_LIST);
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, paths);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
+        EXPECT_TRUE(::IsWindowVisible(list));
+        const SCROLLINFO scroll = VerticalScroll(dialog);
+        EXPECT_EQ(scroll.nMax, kRows - 1);
+        EXPECT_LT(static_cast<int>(scroll.nPage), kRows);
+        ::SendMessageA(list, LB_SETTOPINDEX, kRows - 1, 0);
+        EXPECT_GT(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+
+        Click(dialog, IDC_RUN);
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        EXPECT_TRUE(::IsWindowVisible(list));
+        EXPECT_EQ(::SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+
+        Drop(dialog, {paths[0] + ".lkv"});
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre(names[0] + ".lkv"));
+        PostKey(dialog, VK_ESCAPE);
+    });
+    for (const std::string& path : paths) EXPECT_TRUE(ReadText(path + ".lkv").has_value()) << path;
+}
+
 struct RemoveCase {
     const char* name;
     int rows;
@@ -496,6 +542,7 @@ struct AddFilesCase {
 
 const AddFilesCase kAddFilesCases[] = {
     {"ThreeFilesOfOneFolder", "\"a.txt\" \"b.txt\" \"c.txt\"", {"a.txt", "b.txt", "c.txt"}},
+    {"TwoFiles", "\"c.txt\" \"a.txt\"", {"c.txt", "a.txt"}},
     {"OneFile", "b.txt", {"b.txt"}},
     {"Cancel", "", {}},
     // More than the 260 characters a result buffer once had.
@@ -506,7 +553,8 @@ class AddFilesTest : public MainWindowTest, public ::testing::WithParamInterface
 
 // The entries are checked through a run: each chosen file gets its ".lkv"
 // beside it only when its entry is the folder, a backslash and the name.
-TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
+// Run follows the new list at once: no paint is let through before the check.
+TEST_P(AddFilesTest, ChosenFilesAreAppendedAndRunFollowsThemAtOnce) {
     const AddFilesCase& c = GetParam();
     TempFolder folder;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteText(folder.Path(name), name);
@@ -519,7 +567,7 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndTheButtonsWaitForTheNextPaint) {
         TypePasswords(dialog, "secret1", "secret1");
         Click(dialog, IDC_ADD_FILES);
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(c.rows));
-        EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
+        EXPECT_EQ(IsControlEnabled(dialog, IDC_RUN), !c.rows.empty());
         ::InvalidateRect(dialog, nullptr, TRUE);
         ::UpdateWindow(dialog);
         EXPECT_EQ(IsControlEnabled(dialog, IDC_RUN), !c.rows.empty());
@@ -725,6 +773,238 @@ TEST_P(EntryCheckTest, OnlyARunCarriedOutUpdatesTheButtons) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, EntryCheckTest, ::testing::ValuesIn(kEntryCheckCases),
                          CaseName<EntryCheckCase>);
+
+// ---------------------------------------------------------------------------
+// Other programs reaching the window during a run
+
+// What another program posts to the main window while the run's overwrite
+// question is open; the question's own loop delivers it.
+struct InterferenceCase {
+    const char* name;
+    void (*post)(HWND main, const std::string& droppedPath);
+    std::optional<INT_PTR> endCode;  // the window ends after the run; none: it stays
+};
+
+void PostClick(HWND main, int controlId) {
+    ::PostMessageA(main, WM_COMMAND, MAKEWPARAM(controlId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(main, controlId)));
+}
+
+const InterferenceCase kInterferenceCases[] = {
+    {"RemoveFile", [](HWND m, const std::string&) { PostClick(m, IDC_REMOVE_FILE); }, std::nullopt},
+    {"Run", [](HWND m, const std::string&) { PostClick(m, IDC_RUN); }, std::nullopt},
+    {"AddFiles", [](HWND m, const std::string&) { PostClick(m, IDC_ADD_FILES); }, std::nullopt},
+    {"Drop",
+     [](HWND m, const std::string& path) {
+         ::PostMessageA(m, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({path})), 0);
+     },
+     std::nullopt},
+    {"Exit", [](HWND m, const std::string&) { PostClick(m, IDC_EXIT); }, -1},
+    {"Enter", [](HWND m, const std::string&) { ::PostMessageA(m, WM_COMMAND, IDOK, 0); }, IDOK},
+    {"Escape", [](HWND m, const std::string&) { ::PostMessageA(m, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
+    {"CloseBox", [](HWND m, const std::string&) { ::PostMessageA(m, WM_CLOSE, 0, 0); }, IDCANCEL},
+    {"SystemMenuClose", [](HWND m, const std::string&) { ::PostMessageA(m, WM_SYSCOMMAND, SC_CLOSE, 0); },
+     IDCANCEL},
+};
+
+class InterferenceTest : public MainWindowTest, public ::testing::WithParamInterface<InterferenceCase> {};
+
+// A window that has to end by itself and does not would hold the test
+// forever; this ends it with a failure instead.
+void CALLBACK EndAWindowThatStayed(HWND, UINT, UINT_PTR timerId, DWORD) {
+    ::KillTimer(nullptr, timerId);
+    ADD_FAILURE() << "the window did not end after the run";
+    if (HWND dialog = FindThreadDialog(kMainCaption)) ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_P(InterferenceTest, AMessagePostedDuringTheRunChangesNeitherTheListNorTheRun) {
+    const InterferenceCase& c = GetParam();
+    TempFolder folder;
+    const std::string password = "secret1";
+    const Bytes first = PatternBytes(3000, 1);
+    const Bytes second = PatternBytes(5000, 2);
+    const std::string a = folder.Path("A.txt");
+    const std::string b = folder.Path("B.txt");
+    const std::string dropped = folder.Path("C.txt");
+    WriteFile(a, first);
+    WriteFile(b, second);
+    WriteFile(dropped, PatternBytes(10, 3));
+    WriteText(a + ".lkv", "old");
+    BoxWatcher other("Open", BoxWatcher::Press(IDCANCEL));
+    std::atomic<bool> interfered{false};
+    BoxWatcher questions("Warning", [&](HWND box) {
+        // Posted before the answer, so the question's loop delivers it first.
+        if (!interfered.exchange(true)) c.post(::GetWindow(box, GW_OWNER), dropped);
+        BoxWatcher::Press(IDYES)(box);
+    });
+    UINT_PTR endGuard = 0;
+    const INT_PTR code = Run([&](HWND dialog) {
+        Click(dialog, IDC_DELETE_SOURCES);
+        TypePasswords(dialog, password.c_str(), password.c_str());
+        Drop(dialog, {a, b});
+        ClickRow(dialog, 0);
+        Click(dialog, IDC_RUN);
+        if (c.endCode) {
+            endGuard = ::SetTimer(nullptr, 0, 10000, EndAWindowThatStayed);
+            return;
+        }
+        EXPECT_TRUE(::IsWindow(dialog));
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    if (endGuard != 0) ::KillTimer(nullptr, endGuard);
+    EXPECT_EQ(code, c.endCode.value_or(IDCANCEL));
+    EXPECT_TRUE(interfered);
+    EXPECT_EQ(questions.Boxes().size(), 1u);
+    EXPECT_THAT(other.Boxes(), IsEmpty());
+    EXPECT_FALSE(FileExists(a));
+    EXPECT_FALSE(FileExists(b));
+    ASSERT_TRUE(FileExists(a + ".lkv"));
+    ASSERT_TRUE(FileExists(b + ".lkv"));
+    EXPECT_EQ(ReadFile(a + ".lkv"), ExpectedTransform(first, password));
+    EXPECT_EQ(ReadFile(b + ".lkv"), ExpectedTransform(second, password));
+    EXPECT_TRUE(FileExists(dropped));
+    EXPECT_FALSE(FileExists(dropped + ".lkv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, InterferenceTest, ::testing::ValuesIn(kInterferenceCases),
+                         CaseName<InterferenceCase>);
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    return std::wstring(text.begin(), text.end());
+}
+
+// A file of that size whose bytes are all zero and take no room on the disk.
+void MakeSparseFile(const std::string& path, LONGLONG size) {
+    HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    const bool sized = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    ASSERT_TRUE(sized);
+}
+
+LONGLONG FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+struct Answer {
+    ULONGLONG sent = 0;
+    ULONGLONG back = 0;
+    bool answered = false;
+};
+
+// The helper program beside this test, asking `window` whether it is alive
+// until Stop.
+class AnswerProbe {
+public:
+    AnswerProbe(HWND window, std::string resultPath) : resultPath_(std::move(resultPath)) {
+        const std::wstring suffix = std::to_wstring(::GetCurrentProcessId());
+        const std::wstring readyName = L"lockvane-probe-ready-" + suffix;
+        const std::wstring stopName = L"lockvane-probe-stop-" + suffix;
+        ready_ = ::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+        stop_ = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
+        std::wstring command = L"\"" + ProbeProgram() + L"\" " +
+                               std::to_wstring(reinterpret_cast<UINT_PTR>(window)) + L" " + readyName +
+                               L" " + stopName + L" \"" + Wide(resultPath_) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &started)) {
+            ::CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+    }
+
+    ~AnswerProbe() {
+        if (process_ != nullptr) {
+            ::TerminateProcess(process_, 1);
+            ::CloseHandle(process_);
+        }
+        ::CloseHandle(stop_);
+        ::CloseHandle(ready_);
+    }
+
+    AnswerProbe(const AnswerProbe&) = delete;
+    AnswerProbe& operator=(const AnswerProbe&) = delete;
+
+    // Until the helper asks its first question; nothing is sent before that.
+    bool WaitUntilAsking() const {
+        return process_ != nullptr && ::WaitForSingleObject(ready_, 60000) == WAIT_OBJECT_0;
+    }
+
+    // Stops the helper, answering it meanwhile, and gives every question it asked.
+    std::vector<Answer> Stop() {
+        ::SetEvent(stop_);
+        for (;;) {
+            const DWORD woken = ::MsgWaitForMultipleObjects(1, &process_, FALSE, 60000, QS_SENDMESSAGE);
+            if (woken != WAIT_OBJECT_0 + 1) break;
+            MSG message;
+            ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        }
+        DWORD status = 1;
+        ::GetExitCodeProcess(process_, &status);
+        EXPECT_EQ(status, 0u);
+        std::vector<Answer> answers;
+        std::ifstream results(resultPath_);
+        Answer answer;
+        int answered = 0;
+        while (results >> answer.sent >> answer.back >> answered) {
+            answer.answered = answered != 0;
+            answers.push_back(answer);
+        }
+        return answers;
+    }
+
+private:
+    static std::wstring ProbeProgram() {
+        std::wstring path(MAX_PATH, L'\0');
+        path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+        return path.substr(0, path.find_last_of(L'\\') + 1) + L"ui_answer_probe.exe";
+    }
+
+    std::string resultPath_;
+    HANDLE ready_ = nullptr;    // owned
+    HANDLE stop_ = nullptr;     // owned
+    HANDLE process_ = nullptr;  // owned
+};
+
+TEST_F(MainWindowTest, ALongRunAnswersAnotherProgramFromItsStartToItsEnd) {
+    constexpr LONGLONG kBigFile = 1LL << 30;
+    TempFolder folder;
+    const std::string big = folder.Path("big.bin");
+    MakeSparseFile(big, kBigFile);
+    std::vector<Answer> answers;
+    ULONGLONG runStart = 0;
+    ULONGLONG runEnd = 0;
+    Run([&](HWND dialog) {
+        TypePasswords(dialog, "secret1", "secret1");
+        Drop(dialog, {big});
+        AnswerProbe probe(dialog, folder.Path("answers.txt"));
+        ASSERT_TRUE(probe.WaitUntilAsking());
+        runStart = ::GetTickCount64();
+        Click(dialog, IDC_RUN);
+        runEnd = ::GetTickCount64();
+        answers = probe.Stop();
+        EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
+        PostKey(dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(FileSize(big + ".lkv"), kBigFile);
+    int askedDuringTheRun = 0;
+    for (const Answer& answer : answers) {
+        EXPECT_TRUE(answer.answered) << "asked " << static_cast<long long>(answer.sent - runStart)
+                                     << " ms after the run began, which lasted "
+                                     << static_cast<long long>(runEnd - runStart) << " ms";
+        if (answer.sent >= runStart && answer.back <= runEnd) ++askedDuringTheRun;
+    }
+    EXPECT_GT(askedDuringTheRun, 0) << "the run was over before it was asked anything";
+}
 
 // An initialisation that an allocation failure cuts short at its start: the
 // framework says so and the window opens without its file list. What the

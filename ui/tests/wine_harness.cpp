@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "core/unicode_text.h"
+#include "text/unicode_text.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""The shipped lockvane.exe as the Windows loader reads it: the flags of its
+PE header, the DLLs it imports, its debugging sections and time stamp, and
+the manifest embedded as resource 1 of type RT_MANIFEST.
+
+    program_image_test.py path/to/lockvane.exe
+"""
+import struct
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+IMAGE_FILE_MACHINE_I386 = 0x014C
+PE32_MAGIC = 0x010B
+
+DLL_HIGH_ENTROPY_VA = 0x0020
+DLL_DYNAMIC_BASE = 0x0040
+DLL_NX_COMPAT = 0x0100
+DLL_NO_SEH = 0x0400
+DLL_TERMINAL_SERVER_AWARE = 0x8000
+
+DIRECTORY_IMPORT = 1
+DIRECTORY_RESOURCE = 2
+DIRECTORY_DEBUG = 6
+DIRECTORY_DELAY_IMPORT = 13
+
+RT_MANIFEST = 24
+CREATEPROCESS_MANIFEST_RESOURCE_ID = 1
+
+# DLLs that every Windows since XP keeps in its own system folder.
+SYSTEM_DLLS = {
+    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
+    "comdlg32.dll", "comctl32.dll", "msvcrt.dll",
+}
+
+SUPPORTED_OS = {
+    "Windows Vista": "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
+    "Windows 7": "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+    "Windows 8": "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+    "Windows 8.1": "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+    "Windows 10 and 11": "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+}
+
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY_V1 = "{urn:schemas-microsoft-com:compatibility.v1}"
+WINDOWS_SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+WINDOWS_SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
+class PortableExecutable:
+    """Just enough of a 32-bit PE image to read its headers, imports and resources."""
+
+    def __init__(self, data: bytes):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("no DOS header")
+        (pe_offset,) = struct.unpack_from("<I", data, 0x3C)
+        if data[pe_offset:pe_offset + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        coff = pe_offset + 4
+        (self.machine, section_count, self.time_stamp, _, _, optional_size,
+         self.characteristics) = struct.unpack_from("<HHIIIHH", data, coff)
+        optional = coff + 20
+        (self.magic,) = struct.unpack_from("<H", data, optional)
+        (self.checksum,) = struct.unpack_from("<I", data, optional + 64)
+        (self.dll_characteristics,) = struct.unpack_from("<H", data, optional + 70)
+        (directory_count,) = struct.unpack_from("<I", data, optional + 92)
+        self.directories = [struct.unpack_from("<II", data, optional + 96 + 8 * i)
+                            for i in range(directory_count)]
+        self.sections = []
+        table = optional + optional_size
+        for i in range(section_count):
+            entry = table + 40 * i
+            name = data[entry:entry + 8].rstrip(b"\0").decode("ascii", "replace")
+            virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<IIII", data, entry + 8)
+            self.sections.append((name, rva, max(virtual_size, raw_size), raw_offset, raw_size))
+
+    def offset(self, rva: int) -> int:
+        for _, start, size, raw_offset, raw_size in self.sections:
+            if start <= rva < start + size and rva - start < raw_size:
+                return raw_offset + rva - start
+        raise ValueError(f"RVA {rva:#x} lies in no section's file data")
+
+    def c_string(self, rva: int) -> str:
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b"\0", start)].decode("ascii")
+
+    def directory(self, index: int):
+        return self.directories[index] if index < len(self.directories) else (0, 0)
+
+    def imported_dlls(self):
+        names = []
+        rva, size = self.directory(DIRECTORY_IMPORT)
+        if size:
+            at = self.offset(rva)
+            while True:
+                fields = struct.unpack_from("<IIIII", self.data, at)
+                if not any(fields):
+                    break
+                names.append(self.c_string(fields[3]))
+                at += 20
+        return names
+
+    def delay_imported_dlls(self):
+        names = []
+        rva, size = self.directory(DIRECTORY_DELAY_IMPORT)
+        if size:
+            at = self.offset(rva)
+            while True:
+                fields = struct.unpack_from("<8I", self.data, at)
+                if not any(fields):
+                    break
+                names.append(self.c_string(fields[1]))
+                at += 32
+        return names
+
+    def resource(self, type_id: int, name_id: int) -> bytes:
+        """The first language's data of a resource named by numbers."""
+        root_rva, size = self.directory(DIRECTORY_RESOURCE)
+        if not size:
+            raise KeyError("no resources")
+        root = self.offset(root_rva)
+
+        def entries(directory):
+            named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+            for i in range(named + numbered):
+                yield struct.unpack_from("<II", self.data, directory + 16 + 8 * i)
+
+        def child(directory, wanted):
+            for ident, target in entries(directory):
+                if wanted is None or (not ident & 0x80000000 and ident == wanted):
+                    return target
+            raise KeyError(wanted)
+
+        by_type = child(root, type_id)
+        by_name = child(root + (by_type & 0x7FFFFFFF), name_id)
+        by_language = child(root + (by_name & 0x7FFFFFFF), None)
+        if by_language & 0x80000000:
+            raise ValueError("a language level without data")
+        data_rva, data_size, _, _ = struct.unpack_from("<IIII", self.data, root + by_language)
+        start = self.offset(data_rva)
+        return self.data[start:start + data_size]
+
+
+class ProgramImageTest(unittest.TestCase):
+    program_path = None
+
+    @classmethod
+    def setUpClass(cls):
+        with open(cls.program_path, "rb") as program:
+            cls.image = PortableExecutable(program.read())
+        manifest = cls.image.resource(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID)
+        cls.manifest = ElementTree.fromstring(manifest)
+
+    def test_is_a_32_bit_image(self):
+        self.assertEqual(self.image.machine, IMAGE_FILE_MACHINE_I386)
+        self.assertEqual(self.image.magic, PE32_MAGIC)
+
+    def test_carries_the_loader_flags(self):
+        flags = self.image.dll_characteristics
+        for name, bit in [("DYNAMIC_BASE", DLL_DYNAMIC_BASE), ("NX_COMPAT", DLL_NX_COMPAT),
+                          ("NO_SEH", DLL_NO_SEH), ("TERMINAL_SERVER_AWARE", DLL_TERMINAL_SERVER_AWARE)]:
+            with self.subTest(flag=name):
+                self.assertTrue(flags & bit, f"{name} missing from {flags:#06x}")
+        # A 32-bit process has no 64-bit address space to spread over.
+        self.assertFalse(flags & DLL_HIGH_ENTROPY_VA)
+
+    def test_imports_only_system_dlls(self):
+        imported = [name.lower() for name in self.image.imported_dlls() + self.image.delay_imported_dlls()]
+        self.assertIn("kernel32.dll", imported)
+        self.assertEqual(sorted(set(imported) - SYSTEM_DLLS), [], f"imports {imported}")
+
+    def test_has_no_debugging_sections_and_no_link_time(self):
+        names = [section[0] for section in self.image.sections]
+        self.assertEqual([name for name in names if name.startswith((".debug", "/"))], [], names)
+        self.assertEqual(self.image.directory(DIRECTORY_DEBUG), (0, 0))
+        self.assertEqual(self.image.time_stamp, 0, "the link time would make every build differ")
+
+    def test_manifest_runs_as_the_invoker(self):
+        levels = [element.get("level") for element in self.manifest.iter(ASM_V3 + "requestedExecutionLevel")]
+        self.assertEqual(levels, ["asInvoker"])
+
+    def test_manifest_asks_for_common_controls_six(self):
+        identities = [(element.get("name"), element.get("version"))
+                      for element in self.manifest.iter(ASM_V1 + "assemblyIdentity")]
+        self.assertIn(("Microsoft.Windows.Common-Controls", "6.0.0.0"), identities)
+
+    def test_manifest_declares_dpi_awareness(self):
+        aware = [element.text for element in self.manifest.iter(WINDOWS_SETTINGS_2005 + "dpiAware")]
+        awareness = [element.text for element in self.manifest.iter(WINDOWS_SETTINGS_2016 + "dpiAwareness")]
+        self.assertEqual(aware, ["true"])
+        self.assertEqual(awareness, ["PerMonitorV2"])
+
+    def test_manifest_names_every_supported_system(self):
+        ids = {element.get("Id").lower() for element in self.manifest.iter(COMPATIBILITY_V1 + "supportedOS")}
+        for system, guid in SUPPORTED_OS.items():
+            with self.subTest(system=system):
+                self.assertIn(guid, ids)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    ProgramImageTest.program_path = sys.argv.pop(1)
+    unittest.main(verbosity=2)
