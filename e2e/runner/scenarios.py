@@ -1,6 +1,10 @@
 """The scenarios: each works the real program as a person does and checks
 what it did against what the test computes on its own."""
 
+import hashlib
+import os
+import signal
+import time
 from pathlib import Path
 
 from driver_client import ScenarioFailure
@@ -555,6 +559,109 @@ def forty_files_in_one_go(session, program):
     app.wait_ended()
 
 
+def host_pids_of(session, exe_name):
+    """The Linux processes of the session's prefix whose program is exe_name
+    (not the desktop's explorer, which names it among its arguments)."""
+    pids = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            command = (entry / "cmdline").read_bytes()
+            environment = (entry / "environ").read_bytes()
+        except OSError:
+            continue
+        program = command.split(b"\0")[0].replace(b"\\", b"/").rsplit(b"/", 1)[-1]
+        if program.lower() == exe_name.encode().lower() and \
+                f"WINEPREFIX={session.prefix}".encode() in environment.split(b"\0"):
+            pids.append(int(entry.name))
+    return pids
+
+
+def file_hash(path: Path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as data:
+        for chunk in iter(lambda: data.read(1 << 24), b""):
+            digest.update(chunk)
+    return digest.hexdigest()
+
+
+def unfinished_outputs(folder: Path, output_name: str):
+    return [p for p in folder.iterdir() if p.name.startswith(output_name + ".~")
+            and p.name.endswith(".partial")]
+
+
+def killed_run_leaves_no_partial_output(session, program):
+    """A run on a 1 GiB file killed from outside part-way: the source is
+    intact, nothing stands under the output's name, at most one unfinished
+    file is left; a normal run afterwards gives the right output."""
+    folder = session.files / "big"
+    folder.mkdir(parents=True)
+    try:
+        killed_run_in(session, program, folder)
+    finally:
+        # Three files of up to 1 GiB each are no log worth keeping.
+        for path in folder.glob("big.bin*"):
+            path.unlink()
+
+
+def killed_run_in(session, program, folder):
+    # A block whose length is a multiple of the password's, repeated: every
+    # block of the output is then the same transformed block, so that 1 GiB
+    # is checked block by block.
+    block = sample_bytes(7, len(PASSWORD) * 174763)
+    blocks = (1 << 30) // len(block) + 1
+    source = folder / "big.bin"
+    with open(source, "wb") as out:
+        for _ in range(blocks):
+            out.write(block)
+    source_hash = file_hash(source)
+    output = folder / "big.bin.lkv"
+    session.map_drive("T", session.files)
+
+    app = Lockvane(session, program)
+    app.d.drop(app.hwnd, ["T:\\big\\big.bin"])
+    wait_until(lambda: app.rows() == ["big.bin"], 10, "the dropped file's row")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    app.d.keys("alt+u")
+
+    def writing():
+        return any(p.stat().st_size > 0 for p in unfinished_outputs(folder, output.name))
+    wait_until(writing, 30, "the run to start writing", interval=0.005)
+    pids = host_pids_of(session, "lockvane.exe")
+    expect(pids, "no process of lockvane.exe found to end")
+    for pid in pids:
+        os.kill(pid, signal.SIGKILL)
+    wait_until(lambda: not host_pids_of(session, "lockvane.exe"), 20, "lockvane.exe to be gone")
+
+    expect(not output.exists(), "a file stands under the output's name after the kill")
+    left = unfinished_outputs(folder, output.name)
+    expect(len(left) <= 1, f"more than one unfinished file: {[p.name for p in left]}")
+    expect(left and left[0].stat().st_size < source.stat().st_size,
+           "the run was not cut short: its output was complete")
+    expect_equal(file_hash(source), source_hash, "the source's bytes")
+
+    # The next run is not put off by what the killed one left.
+    time.sleep(0.5)
+    app = Lockvane(session, program, name="lockvane-again")
+    app.d.drop(app.hwnd, ["T:\\big\\big.bin"])
+    wait_until(lambda: app.rows() == ["big.bin"], 10, "the dropped file's row")
+    app.type_passwords(PASSWORD)
+    app.wait_enabled("run", True)
+    app.d.keys("alt+u")
+    wait_until(lambda: app.rows() == [], 120, "the run to end")
+    app.no_box()
+    expected_block = lkv_transform(block, PASSWORD.encode())
+    expect_equal(output.stat().st_size, source.stat().st_size, "the output's length")
+    with open(output, "rb") as written:
+        for number in range(blocks):
+            if written.read(len(block)) != expected_block:
+                raise ScenarioFailure(f"block {number} of the output is not the transformed block")
+    app.d.keys("alt+x")
+    app.wait_ended()
+
+
 SCENARIOS = {
     "probe_driver": probe_driver,
     "first_start": first_start,
@@ -568,4 +675,5 @@ SCENARIOS = {
     "non_ascii_name_through_open_dialog": non_ascii_name_through_open_dialog,
     "look_alike_dropped_beside_twin": look_alike_dropped_beside_twin,
     "forty_files_in_one_go": forty_files_in_one_go,
+    "killed_run_leaves_no_partial_output": killed_run_leaves_no_partial_output,
 }
