@@ -1,7 +1,8 @@
 // The shell's and the file dialog's calls reach the system's own DLLs, from
 // the system folder, and behave as those calls do: a dialog asked for with a
 // wrong structure size fails and reports why through the same DLL's error,
-// and a drop handle that is none yields no files.
+// a drop handle that is none yields no files, and a file that is not there
+// is not opened.
 #include <windows.h>
 
 #include <cderr.h>
@@ -44,6 +45,10 @@ TEST(SystemDllsTest, TheOpenDialogsCallsComeFromTheSystemsComdlg32) {
 
 TEST(SystemDllsTest, TheShellsCallsComeFromTheSystemsShell32) {
     EXPECT_EQ(system_dlls::DragQueryFileW(nullptr, 0xFFFFFFFF, nullptr, 0), 0u);
+    // A file that is not there is the shell's own refusal, not a missing DLL.
+    const HINSTANCE opened =
+        system_dlls::ShellExecuteA(nullptr, "open", "lockvane-no-such-file.txt", nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(opened), static_cast<UINT_PTR>(SE_ERR_FNF));
     EXPECT_TRUE(SameFolder(LoadedFrom(L"shell32.dll"), SystemFolder())) << LoadedFrom(L"shell32.dll");
 }
 
