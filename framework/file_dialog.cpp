@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/system_dlls.h"
 #include "framework/system_version.h"
 #include "framework/win_app.h"
 
@@ -42,8 +43,8 @@ INT_PTR CFileDialog::DoModal() {
     m_ofn.lpstrFileTitle = fileTitle_.empty() ? nullptr : fileTitle_.data();
     m_ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle_.size());
     m_ofn.lpstrFilter = filter_.empty() ? nullptr : filter_.c_str();
-    const BOOL chosen = GetOpenFileNameW(&m_ofn);
-    lastError_ = chosen ? 0 : CommDlgExtendedError();
+    const BOOL chosen = system_dlls::GetOpenFileNameW(&m_ofn);
+    lastError_ = chosen ? 0 : system_dlls::CommDlgExtendedError();
     return chosen ? IDOK : IDCANCEL;
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
+
+#include "framework/system_dlls.h"
 
 namespace lockvane {
 
@@ -44,7 +45,7 @@ class CDropHandle {
 public:
     explicit CDropHandle(HDROP drop) : drop_(drop) {}
     ~CDropHandle() {
-        if (drop_ != nullptr) DragFinish(drop_);
+        if (drop_ != nullptr) system_dlls::DragFinish(drop_);
     }
     CDropHandle(const CDropHandle&) = delete;
     CDropHandle& operator=(const CDropHandle&) = delete;

@@ -11,6 +11,7 @@
 #include "framework/command_ids.h"
 #include "framework/file_dialog.h"
 #include "framework/handles.h"
+#include "framework/system_dlls.h"
 #include "framework/wait_cursor.h"
 #include "framework/win_app.h"
 #include "settings/placement.h"
@@ -63,7 +64,7 @@ class SystemShell final : public ShellLauncher {
 public:
     HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       INT show) override {
-        return ::ShellExecuteA(owner, verb, file, parameters, directory, show);
+        return system_dlls::ShellExecuteA(owner, verb, file, parameters, directory, show);
     }
 };
 
@@ -173,7 +174,7 @@ BOOL CLockvaneDlg::OnInitDialog() {
     SetIcons();
     fileList_ = Control(IDC_FILE_LIST);
     files_ = std::make_unique<PendingFileList>();
-    ::DragAcceptFiles(Window(), TRUE);
+    system_dlls::DragAcceptFiles(Window(), TRUE);
     RestoreSettings(settings);
     return TRUE;  // the dialog manager focuses the first tab stop, "&Add files..."
 }
@@ -302,12 +303,12 @@ bool CLockvaneDlg::OnPaint() {
 void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     {
         CDropHandle drop(dropHandle);
-        const UINT count = ::DragQueryFileW(drop.Handle(), kDroppedFileCount, nullptr, 0);
+        const UINT count = system_dlls::DragQueryFileW(drop.Handle(), kDroppedFileCount, nullptr, 0);
         ListRedrawPause adding(fileList_, count, count * kDroppedNameBytes);
         for (UINT index = 0; index < count; ++index) {
-            const UINT length = ::DragQueryFileW(drop.Handle(), index, nullptr, 0);
+            const UINT length = system_dlls::DragQueryFileW(drop.Handle(), index, nullptr, 0);
             std::vector<wchar_t> name(length + 2);
-            const UINT copied = ::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
+            const UINT copied = system_dlls::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
             AppendFile(ToUtf8(name.data(), copied));
         }
     }

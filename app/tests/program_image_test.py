@@ -33,6 +33,13 @@ SYSTEM_DLLS = {
     "comdlg32.dll", "comctl32.dll", "msvcrt.dll",
 }
 
+# The ones the program may import directly. The loader resolves these, and
+# whatever they import in turn, when the process starts, before the program's
+# first statement keeps the DLL search in the system folder; shell32, comdlg32
+# and comctl32 import DLLs (shcore, winspool, ...) that a copy planted beside
+# the program would stand in for, so the program loads those itself.
+STARTUP_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll"}
+
 SUPPORTED_OS = {
     "Windows Vista": "{e2011457-1546-43c5-a5fe-008deee3d3f0}",
     "Windows 7": "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
@@ -165,6 +172,10 @@ class ProgramImageTest(unittest.TestCase):
         imported = [name.lower() for name in self.image.imported_dlls() + self.image.delay_imported_dlls()]
         self.assertIn("kernel32.dll", imported)
         self.assertEqual(sorted(set(imported) - SYSTEM_DLLS), [], f"imports {imported}")
+
+    def test_imports_at_start_only_dlls_that_load_nothing_planted(self):
+        imported = {name.lower() for name in self.image.imported_dlls()}
+        self.assertEqual(sorted(imported - STARTUP_DLLS), [], f"imports {sorted(imported)}")
 
     def test_has_no_debugging_sections_and_no_link_time(self):
         names = [section[0] for section in self.image.sections]
