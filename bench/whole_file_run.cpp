@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
     const std::string password = "whole-file-run";
     PrintingPrompt prompt;
     NoCursor busy;
-    const lockvane::BatchResult result =
-        lockvane::RunBatch(files, password, password, options, prompt, busy,
-                           [](std::size_t) {}, [] {});
+    const lockvane::BatchResult result = lockvane::RunBatch(
+        files, password, password, options, prompt, busy, [](std::size_t) {}, [] {});
     return result.processed.size() == files.size() ? 0 : 1;
 }

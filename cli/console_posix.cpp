@@ -171,8 +171,9 @@ bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
     for (;;) {
         char* outPtr = block;
         std::size_t outLeft = sizeof block;
-        const std::size_t result = inLeft > 0 ? iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft)
-                                              : iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
+        const std::size_t result = inLeft > 0
+                                       ? iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft)
+                                       : iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
         bytes.append(block, static_cast<std::size_t>(outPtr - block));
         if (result != static_cast<std::size_t>(-1)) {
             // A count above zero is of characters converted "irreversibly",

@@ -179,13 +179,13 @@ bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
     BOOL usedDefault = FALSE;
     // No best fit: a character the code page lacks must be refused, not
     // replaced by a look-alike that would make a different key.
-    const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, nullptr,
-                                         0, nullptr, &usedDefault);
+    const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, nullptr, 0,
+                                         nullptr, &usedDefault);
     bool converted = size > 0 && usedDefault == FALSE;
     if (converted) {
         bytes.resize(static_cast<std::size_t>(size));
-        converted = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units,
-                                        bytes.data(), size, nullptr, &usedDefault) == size &&
+        converted = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, bytes.data(),
+                                        size, nullptr, &usedDefault) == size &&
                     usedDefault == FALSE;
     }
     std::fill(wide.begin(), wide.end(), u'\0');

@@ -61,9 +61,10 @@ void DropByteOrderMark(std::string& text) {
 // Parses the command line; false with `status` set when the program is to
 // end at once (help, version, or a usage error).
 bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, int& status) {
-    CLI::App app{"Encrypts each FILE to FILE.lkv, and decrypts each FILE.lkv back to FILE, "
-                 "with one password.",
-                 "lkv"};
+    CLI::App app{
+        "Encrypts each FILE to FILE.lkv, and decrypts each FILE.lkv back to FILE, "
+        "with one password.",
+        "lkv"};
     app.add_flag("--delete", settings.deleteSources,
                  "Delete each source file once its output is complete");
     CLI::Option* overwrite = app.add_flag("--overwrite", settings.overwrite,
@@ -75,8 +76,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, 
         app.add_option("--password-file", settings.passwordFile,
                        "Read the password from the first line of FILE (UTF-8)")
             ->type_name("FILE");
-    CLI::Option* passwordStdin = app.add_flag(
-        "--password-stdin", settings.passwordStdin, "Read the password as one line from standard input");
+    CLI::Option* passwordStdin = app.add_flag("--password-stdin", settings.passwordStdin,
+                                              "Read the password as one line from standard input");
     passwordFile->excludes(passwordStdin);
     app.add_option("--code-page", settings.codePage,
                    "Code page of the password's bytes (default: 1252 on Linux, the system's "
@@ -87,7 +88,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, 
     app.add_flag("-r,--recursive", settings.recursive,
                  "Process the files inside a folder given as FILE, at every depth");
     app.set_version_flag("--version", "lkv " LKV_VERSION);
-    app.add_option("FILE", settings.files, "Files to encrypt or decrypt, in this order")->required();
+    app.add_option("FILE", settings.files, "Files to encrypt or decrypt, in this order")
+        ->required();
 
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -216,9 +218,8 @@ int RunLkv(const std::vector<std::string>& args) {
         RunOptions options;
         options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
         options.deleteSourceFiles = settings.deleteSources;
-        const BatchResult result =
-            RunBatch(files, bytes, bytes, options, prompt, busy, [](std::size_t) {}, [] {},
-                     progress);
+        const BatchResult result = RunBatch(
+            files, bytes, bytes, options, prompt, busy, [](std::size_t) {}, [] {}, progress);
         progress.Clear();
         done = result.processed.size();
         failed += files.size() - done;

@@ -19,10 +19,14 @@ double NowSeconds() {
 
 std::string Escaped(unsigned char c) {
     switch (c) {
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\t': return "\\t";
-        default: break;
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        break;
     }
     char hex[8];
     std::snprintf(hex, sizeof hex, "\\x%02X", c);

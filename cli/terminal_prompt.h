@@ -40,8 +40,7 @@ class ProgressLine final : public RunMonitor {
 public:
     explicit ProgressLine(bool show) : show_(show) {}
 
-    bool OnProgress(const std::string& inputPath, std::uint64_t done,
-                    std::uint64_t total) override;
+    bool OnProgress(const std::string& inputPath, std::uint64_t done, std::uint64_t total) override;
     // Wipes the line, so that a message can take its place.
     void Clear();
 

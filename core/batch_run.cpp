@@ -61,8 +61,8 @@ private:
 // One file of a run; the run goes on whatever becomes of it.
 class FileJob {
 public:
-    FileJob(CFileCipher& cipher, const RunOptions& options, UserPrompt& prompt,
-            RunMonitor& monitor, FileAccess& fileAccess, const std::string& inputPath)
+    FileJob(CFileCipher& cipher, const RunOptions& options, UserPrompt& prompt, RunMonitor& monitor,
+            FileAccess& fileAccess, const std::string& inputPath)
         : cipher_(cipher),
           options_(options),
           prompt_(prompt),
@@ -159,8 +159,7 @@ bool FileJob::OutputMayBeWritten() {
     // One look at the output's name serves the question and the check that
     // the finished file may take its place, before any byte is transformed.
     const PathState state = fileAccess_.ProbeOutput(outputPath_);
-    const bool fileThere =
-        state == PathState::kReplaceable || state == PathState::kNotReplaceable;
+    const bool fileThere = state == PathState::kReplaceable || state == PathState::kNotReplaceable;
     if (options_.askBeforeOverwriting && fileThere) {
         const bool declined =
             prompt_.AskYesNo(NamingMessage("Overwrite file ", outputPath_, "?"), kWarningCaption);
@@ -243,9 +242,8 @@ bool PasswordAccepted(CFileCipher& cipher, const std::string& password, UserProm
 }  // namespace
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons) {
     NoMonitor monitor;
     return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
@@ -253,18 +251,16 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
 }
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, RunMonitor& monitor) {
     return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
                     updateButtons, monitor, RealFileAccess());
 }
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, FileAccess& fileAccess) {
     NoMonitor monitor;
     return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
@@ -272,9 +268,8 @@ BatchResult RunBatch(const PendingFileList& files, const std::string& password,
 }
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, RunMonitor& monitor,
                      FileAccess& fileAccess) {
     BatchResult result;

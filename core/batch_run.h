@@ -62,16 +62,14 @@ using RemoveFileAtFn = std::function<void(std::size_t position)>;
 using UpdateButtonsFn = std::function<void()>;
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons);
 
 // The same run, told of every block through `monitor`.
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, RunMonitor& monitor);
 
 class FileAccess;
@@ -79,14 +77,12 @@ class FileAccess;
 // The same run with the file system reached through `files`, so that a test
 // can make one file's device fail.
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, FileAccess& fileAccess);
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options,
-                     UserPrompt& prompt, BusyIndicator& busy,
-                     const RemoveFileAtFn& removeFileAt,
+                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
+                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
                      const UpdateButtonsFn& updateButtons, RunMonitor& monitor,
                      FileAccess& fileAccess);
 

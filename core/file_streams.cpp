@@ -28,10 +28,11 @@ std::uint64_t Mix(std::uint64_t value) {
 // or a run after one that was killed, do not meet on a name.
 std::uint64_t ProcessToken() {
     static const std::uint64_t token = [] {
-        std::uint64_t seed = static_cast<std::uint64_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        seed ^= static_cast<std::uint64_t>(
-            std::chrono::system_clock::now().time_since_epoch().count()) << 1;
+        std::uint64_t seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        seed ^=
+            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())
+            << 1;
         try {
             seed ^= static_cast<std::uint64_t>(std::random_device{}()) << 32;
         } catch (...) {

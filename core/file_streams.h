@@ -90,8 +90,7 @@ private:
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
-    virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                                      bool keepWritersOut);
+    virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, bool keepWritersOut);
     virtual PathState ProbeOutput(const std::string& path);
     virtual std::unique_ptr<OutputFile> OpenForWriting(const std::string& path);
     virtual bool RemoveFile(const std::string& path);

@@ -20,9 +20,8 @@ inline void XorLoop(const unsigned char* in, const unsigned char* key, unsigned 
 // loop at a quarter of the speed that SSE2, found on nearly every processor
 // the program meets, gives; so the SSE2 copy is chosen when the processor
 // has it.
-__attribute__((target("sse2"))) void XorRunSse2(const unsigned char* in,
-                                                const unsigned char* key, unsigned char* out,
-                                                std::size_t size) noexcept {
+__attribute__((target("sse2"))) void XorRunSse2(const unsigned char* in, const unsigned char* key,
+                                                unsigned char* out, std::size_t size) noexcept {
     XorLoop(in, key, out, size);
 }
 

@@ -58,9 +58,7 @@ std::u16string WindowsPathForCall(const std::string& utf8) {
     return path;
 }
 
-SystemFile::SystemFile(SystemFile&& other) noexcept {
-    *this = std::move(other);
-}
+SystemFile::SystemFile(SystemFile&& other) noexcept { *this = std::move(other); }
 
 #ifdef _WIN32
 
@@ -91,7 +89,8 @@ SystemFile SystemFile::OpenForReading(const std::string& path, bool keepWritersO
     SystemFile file;
     // Deleting stays allowed: the output's name may be another link to this
     // very file, and putting the output in place deletes that name.
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE | (keepWritersOut ? 0 : FILE_SHARE_WRITE);
+    const DWORD share =
+        FILE_SHARE_READ | FILE_SHARE_DELETE | (keepWritersOut ? 0 : FILE_SHARE_WRITE);
     HANDLE handle = CreateFileW(WidePath(path).get(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle != INVALID_HANDLE_VALUE) file.handle_ = handle;
@@ -171,9 +170,9 @@ PathState ProbeOutputPath(const std::string& path) {
     // The move at the end needs to delete the old file: a program that holds
     // it open without letting others delete it would make the move fail
     // after the whole file was transformed.
-    HANDLE handle = CreateFileW(wide.get(), DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE handle =
+        CreateFileW(wide.get(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return PathState::kNotReplaceable;
     CloseHandle(handle);
     return PathState::kReplaceable;

@@ -72,7 +72,8 @@ CDialog::~CDialog() {
 CDialog* CDialog::FromHandle(HWND window) {
     if (window == nullptr) return nullptr;
     // Only windows made by this class carry the object in their user data.
-    if (GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&CDialog::DialogProc)) return nullptr;
+    if (GetWindowLongPtrW(window, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(&CDialog::DialogProc))
+        return nullptr;
     return reinterpret_cast<CDialog*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
@@ -80,7 +81,8 @@ INT_PTR CDialog::DoModal() {
     const HINSTANCE instance = CurrentInstance();
     const HRSRC resource = FindResourceA(instance, MAKEINTRESOURCEA(templateId_), RT_DIALOG);
     const HGLOBAL loaded = resource != nullptr ? LoadResource(instance, resource) : nullptr;
-    const auto* dialogTemplate = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
+    const auto* dialogTemplate =
+        loaded != nullptr ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
     if (dialogTemplate == nullptr) return -1;
 
     endCode_.reset();
@@ -91,7 +93,8 @@ INT_PTR CDialog::DoModal() {
 
     // A Unicode window, so that its controls hold every character the user
     // types or drops, not only those of the ANSI code page.
-    CreateDialogIndirectParamW(instance, dialogTemplate, owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
+    CreateDialogIndirectParamW(instance, dialogTemplate, owner, &CDialog::DialogProc,
+                               reinterpret_cast<LPARAM>(this));
     if (hwnd_ != nullptr && !endCode_ && !IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOWNORMAL);
     RunModalLoop();
 
@@ -148,7 +151,8 @@ void CDialog::CenterWindow() {
     RECT window{};
     GetWindowRect(hwnd_, &window);
     const POINT corner = CentredCorner(window, area, work);
-    SetWindowPos(hwnd_, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd_, nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND CDialog::ChooseOwner() const {
@@ -184,7 +188,10 @@ INT_PTR CDialog::InitDialog() {
 INT_PTR CDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     bool handled = false;
-    RunGuarded([&] { handled = OnMessage(message, wParam, lParam, result) || HandleDefault(message, wParam, lParam, result); });
+    RunGuarded([&] {
+        handled = OnMessage(message, wParam, lParam, result) ||
+                  HandleDefault(message, wParam, lParam, result);
+    });
     if (message == WM_NCDESTROY) {
         OnNcDestroy();
         return FALSE;

@@ -63,8 +63,8 @@ private:
     void RunModalLoop();
 
     UINT templateId_;
-    HWND parent_ = nullptr;  // not owned
-    HWND hwnd_ = nullptr;    // owned while it exists
+    HWND parent_ = nullptr;           // not owned
+    HWND hwnd_ = nullptr;             // owned while it exists
     std::optional<INT_PTR> endCode_;  // set by EndDialog: the modal loop stops
     bool postedQuit_ = false;         // this window's end posted the quit message
 };

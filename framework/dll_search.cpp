@@ -11,9 +11,11 @@ void KeepDllSearchInSystemFolder() {
     const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");  // not owned: always loaded
     const auto setDefaultDllDirectories =
         kernel == nullptr ? nullptr
-                          : reinterpret_cast<SetDefaultDllDirectoriesCall>(
-                                reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDefaultDllDirectories != nullptr && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+                          : reinterpret_cast<SetDefaultDllDirectoriesCall>(reinterpret_cast<void*>(
+                                GetProcAddress(kernel, "SetDefaultDllDirectories")));
+    if (setDefaultDllDirectories != nullptr &&
+        setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return;
     SetDllDirectoryW(L"");
 }
 

@@ -70,7 +70,8 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                         INT show) {
     using Call = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     static const Call call = Shell32().Find<Call>("ShellExecuteA");
-    if (call == nullptr) return reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(SE_ERR_DLLNOTFOUND));
+    if (call == nullptr)
+        return reinterpret_cast<HINSTANCE>(static_cast<UINT_PTR>(SE_ERR_DLLNOTFOUND));
     return call(owner, verb, file, parameters, directory, show);
 }
 

@@ -55,7 +55,8 @@ std::string Ansi(const std::wstring& wide, bool exactly) {
     BOOL usedDefault = FALSE;
     BOOL* const usedDefaultOut = exactly && !utf8 ? &usedDefault : nullptr;
     const int length = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, usedDefaultOut);
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr,
+                                         usedDefaultOut);
     if (size <= 0 || usedDefault) return std::string();
     std::string ansi(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), size, nullptr, nullptr);
@@ -133,7 +134,8 @@ void CWinApp::OnHelp() {
     // absent: the engine would be handed another file's name.
     const bool helpFileThere = !helpFilePath_.empty() && IsFile(helpFileWidePath_);
     BOOL started = FALSE;
-    if (helpFileThere) started = helpEngine_->Show(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
+    if (helpFileThere)
+        started = helpEngine_->Show(mainWindow, helpFilePath_.c_str(), HELP_CONTEXT, context);
     if (!started) FrameworkMessageBox("Failed to launch help.", MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -150,7 +152,8 @@ const char* CurrentAppName() {
 
 HINSTANCE CurrentInstance() {
     const CWinApp* app = CWinApp::Current();
-    return app != nullptr && app->Instance() != nullptr ? app->Instance() : GetModuleHandleA(nullptr);
+    return app != nullptr && app->Instance() != nullptr ? app->Instance()
+                                                        : GetModuleHandleA(nullptr);
 }
 
 int RunApplication(HINSTANCE instance) {
@@ -161,7 +164,8 @@ int RunApplication(HINSTANCE instance) {
     RunGuarded([&] { runLoop = app->InitInstance(); });
     if (runLoop) return app->Run();
     // A main window left behind by a start-up step that gave up.
-    if (const CDialog* main = app->MainWindow(); main != nullptr && main->GetSafeHwnd() != nullptr) {
+    if (const CDialog* main = app->MainWindow();
+        main != nullptr && main->GetSafeHwnd() != nullptr) {
         DestroyWindow(main->GetSafeHwnd());
     }
     app->ExitInstance();

@@ -78,7 +78,7 @@ private:
     std::string appName_;
     std::string helpFilePath_;
     std::wstring helpFileWidePath_;
-    CDialog* mainWindow_ = nullptr;  // not owned
+    CDialog* mainWindow_ = nullptr;               // not owned
     HelpEngine* helpEngine_ = &RealHelpEngine();  // not owned
 };
 

@@ -7,15 +7,14 @@ namespace lockvane {
 
 namespace {
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 bool MemoryRegistry::NameLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return LowerAscii(x) < LowerAscii(y); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return LowerAscii(x) < LowerAscii(y);
+    });
 }
 
 RegistryKeyHandle MemoryRegistry::OpenHandle(const char* subkeyName) {
@@ -89,25 +88,19 @@ bool MemoryRegistry::SetValue(RegistryKeyHandle handle, const char* valueName, s
     return true;
 }
 
-void MemoryRegistry::CloseKey(RegistryKeyHandle handle) {
-    openKeys_.erase(handle);
-}
+void MemoryRegistry::CloseKey(RegistryKeyHandle handle) { openKeys_.erase(handle); }
 
 bool MemoryRegistry::KeyExists(const char* subkeyName) const {
     return keys_.count(subkeyName) != 0;
 }
 
-void MemoryRegistry::DeleteKey(const char* subkeyName) {
-    keys_.erase(subkeyName);
-}
+void MemoryRegistry::DeleteKey(const char* subkeyName) { keys_.erase(subkeyName); }
 
 MemoryRegistry& SharedMemoryRegistry() {
     static MemoryRegistry registry;
     return registry;
 }
 
-RegistryBackend& DefaultRegistryBackend() {
-    return SharedMemoryRegistry();
-}
+RegistryBackend& DefaultRegistryBackend() { return SharedMemoryRegistry(); }
 
 }  // namespace lockvane

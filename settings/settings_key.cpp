@@ -9,13 +9,9 @@ CSettingsKey::CSettingsKey(const char* subkeyName, RegistryBackend& backend) : b
     open_ = backend_.OpenKey(subkeyName, handle_) || backend_.CreateKey(subkeyName, handle_);
 }
 
-CSettingsKey::~CSettingsKey() {
-    Close();
-}
+CSettingsKey::~CSettingsKey() { Close(); }
 
-bool CSettingsKey::IsOpen() const {
-    return open_;
-}
+bool CSettingsKey::IsOpen() const { return open_; }
 
 std::optional<RegistryValue> CSettingsKey::ReadValue(const char* valueName) {
     if (!open_) return std::nullopt;

@@ -43,7 +43,7 @@ public:
     void Close();
 
 private:
-    RegistryBackend& backend_;  // not owned
+    RegistryBackend& backend_;            // not owned
     RegistryKeyHandle handle_ = nullptr;  // owned while open_
     bool open_ = false;
 };

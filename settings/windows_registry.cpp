@@ -7,9 +7,7 @@ namespace lockvane {
 
 namespace {
 
-HKEY KeyOf(RegistryKeyHandle handle) {
-    return static_cast<HKEY>(handle);
-}
+HKEY KeyOf(RegistryKeyHandle handle) { return static_cast<HKEY>(handle); }
 
 class WindowsRegistry : public RegistryBackend {
 public:
@@ -50,7 +48,8 @@ public:
                     std::uint8_t* buffer, std::uint32_t& length) override {
         DWORD valueType = 0;
         DWORD size = length;
-        const LONG result = RegQueryValueExA(KeyOf(handle), valueName, nullptr, &valueType, buffer, &size);
+        const LONG result =
+            RegQueryValueExA(KeyOf(handle), valueName, nullptr, &valueType, buffer, &size);
         length = size;
         if (result != ERROR_SUCCESS) return false;
         type = valueType;
@@ -62,9 +61,7 @@ public:
         return RegSetValueExA(KeyOf(handle), valueName, 0, type, bytes, length) == ERROR_SUCCESS;
     }
 
-    void CloseKey(RegistryKeyHandle handle) override {
-        RegCloseKey(KeyOf(handle));
-    }
+    void CloseKey(RegistryKeyHandle handle) override { RegCloseKey(KeyOf(handle)); }
 };
 
 }  // namespace

@@ -10,8 +10,9 @@ namespace lockvane::testing {
 namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
-    std::mt19937_64 random(static_cast<std::uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    std::mt19937_64 random(
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        std::random_device{}());
     do {
         root_ = fs::temp_directory_path() / ("lockvane-test-" + std::to_string(random()));
     } while (!fs::create_directory(root_));

@@ -86,7 +86,8 @@ class ListRedrawPause {
 public:
     explicit ListRedrawPause(HWND list, std::size_t rowsToCome = 0, std::size_t textBytes = 0)
         : list_(list) {
-        if (rowsToCome > 0) ::SendMessageA(list_, LB_INITSTORAGE, rowsToCome, static_cast<LPARAM>(textBytes));
+        if (rowsToCome > 0)
+            ::SendMessageA(list_, LB_INITSTORAGE, rowsToCome, static_cast<LPARAM>(textBytes));
         ::SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     }
     ~ListRedrawPause() {
@@ -103,7 +104,8 @@ private:
 // The close box, Alt+F4 and the system menu's Close: each ends the dialog as
 // Escape does.
 bool IsCloseRequest(UINT message, WPARAM wParam) {
-    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & kSystemCommandMask) == SC_CLOSE);
+    return message == WM_CLOSE ||
+           (message == WM_SYSCOMMAND && (wParam & kSystemCommandMask) == SC_CLOSE);
 }
 
 std::string LoadResourceString(UINT id) {
@@ -303,12 +305,14 @@ bool CLockvaneDlg::OnPaint() {
 void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     {
         CDropHandle drop(dropHandle);
-        const UINT count = system_dlls::DragQueryFileW(drop.Handle(), kDroppedFileCount, nullptr, 0);
+        const UINT count =
+            system_dlls::DragQueryFileW(drop.Handle(), kDroppedFileCount, nullptr, 0);
         ListRedrawPause adding(fileList_, count, count * kDroppedNameBytes);
         for (UINT index = 0; index < count; ++index) {
             const UINT length = system_dlls::DragQueryFileW(drop.Handle(), index, nullptr, 0);
             std::vector<wchar_t> name(length + 2);
-            const UINT copied = system_dlls::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
+            const UINT copied =
+                system_dlls::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
             AppendFile(ToUtf8(name.data(), copied));
         }
     }
@@ -344,9 +348,9 @@ void CLockvaneDlg::UpdateButtons() {
     const CSecretText password(Window(), IDC_PASSWORD);
     const CSecretText verify(Window(), IDC_VERIFY);
     const int rows = ListCount(fileList_);
-    const ButtonStates states = EnabledButtons(static_cast<std::size_t>(rows > 0 ? rows : 0),
-                                               password.Text(), verify.Text(),
-                                               ListSelection(fileList_));
+    const ButtonStates states =
+        EnabledButtons(static_cast<std::size_t>(rows > 0 ? rows : 0), password.Text(),
+                       verify.Text(), ListSelection(fileList_));
     const struct {
         int id;
         bool enabled;
@@ -374,15 +378,18 @@ void CLockvaneDlg::OnAddFiles() {
 
     const std::vector<wchar_t>& buffer = dialog.FileNameBuffer();
     const std::u16string result(reinterpret_cast<const char16_t*>(buffer.data()), buffer.size());
-    const OpenFileForm form = dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
+    const OpenFileForm form =
+        dialog.IsExplorerForm() ? OpenFileForm::kExplorer : OpenFileForm::kOlder;
     // Nothing is appended for a selection too large for the buffer: a part
     // of it is not what the user chose.
-    if (!chosen || (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset))) {
+    if (!chosen ||
+        (form == OpenFileForm::kExplorer && IsCutOffSelection(result, dialog.m_ofn.nFileOffset))) {
         CMessageBoxPrompt(Window()).ShowError(kTooManyFilesText, kErrorCaption);
         return;
     }
     std::vector<std::string> paths;
-    for (const std::u16string& path : PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form)) {
+    for (const std::u16string& path :
+         PathsFromOpenFileResult(result, dialog.m_ofn.nFileOffset, form)) {
         paths.push_back(Utf16ToUtf8(path));
     }
     {
@@ -425,16 +432,17 @@ void CLockvaneDlg::OnRun() {
     lastLook_ = ::GetTickCount64();
     running_ = true;
     try {
-        RunBatch(entries, password.Ansi(), verification.Ansi(), options, prompt, busy,
-                 [this, &removing](std::size_t position) {
-                     if (!removing) removing.emplace(fileList_);
-                     RemoveFileAt(position);
-                 },
-                 [this, &removing] {
-                     removing.reset();
-                     UpdateButtons();
-                 },
-                 static_cast<RunMonitor&>(*this));
+        RunBatch(
+            entries, password.Ansi(), verification.Ansi(), options, prompt, busy,
+            [this, &removing](std::size_t position) {
+                if (!removing) removing.emplace(fileList_);
+                RemoveFileAt(position);
+            },
+            [this, &removing] {
+                removing.reset();
+                UpdateButtons();
+            },
+            static_cast<RunMonitor&>(*this));
     } catch (...) {
         running_ = false;
         EndAsAskedDuringRun();
@@ -470,8 +478,8 @@ void CLockvaneDlg::OnWeb() {
     const HINSTANCE result =
         shellLauncher_->Execute(Window(), "open", kMakerHomePage, nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<UINT_PTR>(result) <= kShellExecuteLastError) {
-        CMessageBoxPrompt(Window()).ShowError(kBrowserFailedText,
-                                              std::string(kBrowserFailedCaptionStart) + kMakerWebHost);
+        CMessageBoxPrompt(Window()).ShowError(
+            kBrowserFailedText, std::string(kBrowserFailedCaptionStart) + kMakerWebHost);
     }
 }
 
@@ -505,8 +513,8 @@ void CLockvaneDlg::RestoreSettings(CSettingsKey& settings) {
     RECT current{};
     ::GetWindowRect(window, &current);
     const ScreenRect placed =
-        PlaceInsideScreen({current.left, current.top, current.right, current.bottom},
-                          saved.cornerX, saved.cornerY, screenWidth, screenHeight);
+        PlaceInsideScreen({current.left, current.top, current.right, current.bottom}, saved.cornerX,
+                          saved.cornerY, screenWidth, screenHeight);
     ::MoveWindow(window, placed.left, placed.top, placed.right - placed.left,
                  placed.bottom - placed.top, TRUE);
     settings.Close();

@@ -86,9 +86,9 @@ private:
     HWND fileList_ = nullptr;                 // not owned: a child of this window
     std::unique_ptr<PendingFileList> files_;  // owned; made by the initialisation
     ShellLauncher* shellLauncher_ = &RealShellLauncher();  // not owned
-    bool running_ = false;                     // inside RunBatch
+    bool running_ = false;                                 // inside RunBatch
     EndRequest endAfterRun_ = EndRequest::kNone;
-    ULONGLONG lastLook_ = 0;                   // GetTickCount64 of the last look at the queue
+    ULONGLONG lastLook_ = 0;  // GetTickCount64 of the last look at the queue
 
     struct CommandHandler;
     static const CommandHandler kCommandHandlers[];

@@ -11,7 +11,8 @@ public:
     void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const override;
 };
 
-void SystemCodePage::Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const {
+void SystemCodePage::Encode(const std::u16string& text, std::string& bytes,
+                            bool& usedDefault) const {
     usedDefault = false;
     bytes.clear();
     if (text.empty()) return;
@@ -23,7 +24,8 @@ void SystemCodePage::Encode(const std::u16string& text, std::string& bytes, bool
     const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL defaulted = FALSE;
     BOOL* defaultedOut = utf8 ? nullptr : &defaulted;
-    const int length = ::WideCharToMultiByte(CP_ACP, flags, wide, units, nullptr, 0, nullptr, defaultedOut);
+    const int length =
+        ::WideCharToMultiByte(CP_ACP, flags, wide, units, nullptr, 0, nullptr, defaultedOut);
     if (length <= 0) {
         usedDefault = true;
         return;

@@ -21,7 +21,8 @@ namespace lockvane::testing {
 namespace {
 
 void ClickButton(HWND dialog, int id) {
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 class LockvaneAppTest : public ::testing::Test, private HelpEngine {
@@ -40,7 +41,9 @@ protected:
         DeleteSettingsKey();
     }
 
-    HWND MainHwnd() const { return app.MainWindow() != nullptr ? app.MainWindow()->GetSafeHwnd() : nullptr; }
+    HWND MainHwnd() const {
+        return app.MainWindow() != nullptr ? app.MainWindow()->GetSafeHwnd() : nullptr;
+    }
     bool MainShown() const { return MainHwnd() != nullptr && IsWindowVisible(MainHwnd()); }
 
     CLockvaneApp app;
@@ -60,7 +63,8 @@ TEST_F(LockvaneAppTest, TheStartUpStepRunsTheMainWindowUntilExitAndGivesUp) {
     EXPECT_FALSE(IsWindow(shown));
     EXPECT_EQ(app.MainWindow(), nullptr);
     MSG quit;
-    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the main window's end posts it";
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the main window's end posts it";
 }
 
 TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirContexts) {
@@ -76,8 +80,10 @@ TEST_F(LockvaneAppTest, F1InTheMainWindowAndInTheAboutBoxStartsHelpWithTheirCont
              SetForegroundWindow(mainWindow);
              PressKeys({}, VK_F1);
          }},
-        {[&] { return calls.size() == 1; }, [&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); }},
-        {[&] { return aboutBox() != mainWindow && IsWindowVisible(aboutBox()); }, [] { PressKeys({}, VK_F1); }},
+        {[&] { return calls.size() == 1; },
+         [&] { PostMessageA(mainWindow, WM_SYSCOMMAND, IDM_ABOUTBOX, 0); }},
+        {[&] { return aboutBox() != mainWindow && IsWindowVisible(aboutBox()); },
+         [] { PressKeys({}, VK_F1); }},
         {[&] { return calls.size() == 2; }, [&] { PostMessageA(aboutBox(), WM_COMMAND, IDOK, 0); }},
         {[&] { return aboutBox() == mainWindow && IsWindowEnabled(mainWindow); },
          [&] { ClickButton(mainWindow, IDC_EXIT); }},

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 // Names of system DLLs that the shell and dialog DLLs load by name, and the
 // two that the program itself loads once it runs.
-const wchar_t* const kPlantedNames[] = {L"shcore.dll", L"compstui.dll", L"shell32.dll", L"comdlg32.dll"};
+const wchar_t* const kPlantedNames[] = {L"shcore.dll", L"compstui.dll", L"shell32.dll",
+                                        L"comdlg32.dll"};
 
 // How long the program is given for each step. Only a bound so that a
 // program that never gets there ends the test instead of hanging it.
@@ -40,8 +41,8 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-        started_ = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                  folder.c_str(), &startup, &info_) != FALSE;
+        started_ = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                  nullptr, folder.c_str(), &startup, &info_) != FALSE;
     }
     ~StartedProgram() {
         if (!started_) return;
@@ -57,12 +58,15 @@ public:
 
     bool Started() const { return started_; }
     bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
-    bool WaitForEnd() const { return WaitForSingleObject(info_.hProcess, kStepBoundMs) == WAIT_OBJECT_0; }
+    bool WaitForEnd() const {
+        return WaitForSingleObject(info_.hProcess, kStepBoundMs) == WAIT_OBJECT_0;
+    }
 
     // The first shown top-level window of the program's process that is of
     // `windowClass` (nullptr: any) and not `except`; nullptr when none shows up
     // before the program ends or the bound passes.
-    HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* caption, HWND except = nullptr) const {
+    HWND WaitForWindow(const wchar_t* windowClass, const wchar_t* caption,
+                       HWND except = nullptr) const {
         for (DWORD waited = 0; waited < kStepBoundMs && !Ended(); waited += kPollMs) {
             HWND found = FindShown(windowClass, caption, except);
             if (found != nullptr) return found;
@@ -78,7 +82,8 @@ public:
         if (snapshot == INVALID_HANDLE_VALUE) return modules;
         MODULEENTRY32W entry{};
         entry.dwSize = sizeof(entry);
-        for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        for (BOOL more = Module32FirstW(snapshot, &entry); more;
+             more = Module32NextW(snapshot, &entry)) {
             modules.emplace_back(entry.szExePath);
         }
         CloseHandle(snapshot);
@@ -98,7 +103,8 @@ private:
         Search& search = *reinterpret_cast<Search*>(context);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        if (process != search.process || window == search.except || !IsWindowVisible(window)) return TRUE;
+        if (process != search.process || window == search.except || !IsWindowVisible(window))
+            return TRUE;
         wchar_t text[256] = {};
         if (search.caption != nullptr &&
             (GetWindowTextW(window, text, 256) == 0 || lstrcmpW(text, search.caption) != 0)) {
@@ -139,7 +145,8 @@ fs::path SystemFolder() {
 }
 
 void PostCommand(HWND dialog, int id) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 class PlantedDllTest : public ::testing::Test {
@@ -153,7 +160,8 @@ TEST_F(PlantedDllTest, NoDllPlantedBesideTheProgramIsLoadedFromItsStartToItsEnd)
     const fs::path folder = NativePath(downloads.Root());
     const fs::path program = folder / L"lockvane.exe";
     std::error_code copyFailed;
-    ASSERT_TRUE(fs::copy_file(ProgramFolder() / L"lockvane.exe", program, copyFailed)) << copyFailed.message();
+    ASSERT_TRUE(fs::copy_file(ProgramFolder() / L"lockvane.exe", program, copyFailed))
+        << copyFailed.message();
     PlantedFiles planted;
     for (const wchar_t* name : kPlantedNames) ASSERT_TRUE(planted.PlantDll(folder / name));
 
@@ -181,7 +189,8 @@ TEST_F(PlantedDllTest, NoDllPlantedBesideTheProgramIsLoadedFromItsStartToItsEnd)
     // Each mark is checked whatever happened above: a plant loaded at the
     // start may well be what kept the program from getting further.
     for (const wchar_t* name : kPlantedNames) {
-        EXPECT_FALSE(PlantedFiles::Ran(folder / name)) << "the planted " << fs::path(name) << " was loaded";
+        EXPECT_FALSE(PlantedFiles::Ran(folder / name))
+            << "the planted " << fs::path(name) << " was loaded";
     }
     EXPECT_TRUE(dialogShown) << "the program did not get as far as its open dialog";
     EXPECT_TRUE(ended) << "the program did not end when closed";

@@ -19,12 +19,12 @@ namespace lockvane {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::Bytes;
+using ::testing::ElementsAre;
 using testing::Error;
 using testing::ExpectedTransform;
 using testing::FileExists;
+using ::testing::IsEmpty;
 using testing::NamesIn;
 using testing::PatternBytes;
 using testing::PromptCall;
@@ -83,13 +83,15 @@ protected:
         return files.back();
     }
 
-    BatchResult RunFiles(const std::string& password = kPassword) { return RunFiles(password, password); }
+    BatchResult RunFiles(const std::string& password = kPassword) {
+        return RunFiles(password, password);
+    }
     BatchResult RunFiles(const std::string& password, const std::string& verification) {
         return RunFiles(password, verification, RealFileAccess());
     }
     BatchResult RunFiles(FileAccess& access) { return RunFiles(kPassword, kPassword, access); }
     BatchResult RunFiles(const std::string& password, const std::string& verification,
-                    FileAccess& access) {
+                         FileAccess& access) {
         remaining = files;
         return RunBatch(
             files, password, verification, options, prompt, busy,
@@ -132,9 +134,9 @@ struct MismatchCase {
     const char* verification;
 };
 const MismatchCase kMismatches[] = {
-    {"OneByte", "secret", "secreT"},     {"Longer", "secret", "secret1"},
-    {"Shorter", "secret", "secre"},      {"VerificationEmpty", "secret", ""},
-    {"PasswordEmpty", "", "secret"},     {"TrailingSpace", "secret", "secret "},
+    {"OneByte", "secret", "secreT"}, {"Longer", "secret", "secret1"},
+    {"Shorter", "secret", "secre"},  {"VerificationEmpty", "secret", ""},
+    {"PasswordEmpty", "", "secret"}, {"TrailingSpace", "secret", "secret "},
 };
 
 class BatchRunMismatch : public BatchRun, public ::testing::WithParamInterface<MismatchCase> {};
@@ -161,10 +163,8 @@ const char kSameBackwards[] =
     "The password reads the same backwards, so it would leave the files unchanged.\n"
     "Please choose another password.";
 const RefusedPasswordCase kRefusedPasswords[] = {
-    {"Empty", "", "Invalid password.\n"},
-    {"OneByte", "x", kSameBackwards},
-    {"SameDigits", "111111", kSameBackwards},
-    {"EvenPalindrome", "abccba", kSameBackwards},
+    {"Empty", "", "Invalid password.\n"},         {"OneByte", "x", kSameBackwards},
+    {"SameDigits", "111111", kSameBackwards},     {"EvenPalindrome", "abccba", kSameBackwards},
     {"OddPalindrome", "racecar", kSameBackwards},
 };
 
@@ -531,9 +531,9 @@ public:
     bool inputFails = false;
     std::size_t bytesBeforeFault = 0;
     std::set<std::string> undeletable;
-    std::vector<bool> flushesToDisk;    // of every output, in order
-    std::vector<bool> writersKeptOut;   // of every input opened, in order
-    std::vector<std::string> events;    // flushes, moves and removals, in order
+    std::vector<bool> flushesToDisk;   // of every output, in order
+    std::vector<bool> writersKeptOut;  // of every input opened, in order
+    std::vector<std::string> events;   // flushes, moves and removals, in order
     int outputsOpened = 0;
 
     std::unique_ptr<InputFile> OpenForReading(const std::string& path,
@@ -744,7 +744,9 @@ TEST(TemporaryPath, BesideItsOutputMarkedUnfinishedAndNeverASuffixedName) {
     testing::TempFolder folder;
     const std::string longName(240, 'n');
     const std::string outputs[] = {folder.Path("a.txt.lkv"), folder.Path("a.txt"),
-                                   folder.Path("\xC4\x88" "afe.txt.lkv"), folder.Path(longName)};
+                                   folder.Path("\xC4\x88"
+                                               "afe.txt.lkv"),
+                                   folder.Path(longName)};
     for (const std::string& output : outputs) {
         const std::string first = TemporaryPathFor(output, 0);
         const fs::path asPath = testing::NativePath(first);
@@ -822,9 +824,8 @@ TEST_P(BatchRunRefusal, ErrorShownNothingUnderTheOutputNameAndTheNextFileDone) {
     const std::string good = Add("good", plain);
     ClosingUnderTheRunAccess access(bad, GetParam().openChecksBeforeClosing);
     EXPECT_THAT(RunFiles(access).processed, ElementsAre(1u));
-    const std::string message = GetParam().namesTheInput
-                                    ? GetParam().message + Quoted(bad) + "."
-                                    : std::string(GetParam().message);
+    const std::string message = GetParam().namesTheInput ? GetParam().message + Quoted(bad) + "."
+                                                         : std::string(GetParam().message);
     EXPECT_THAT(prompt.calls, ElementsAre(Error(message)));
     EXPECT_EQ(ReadFile(bad), plain);
     EXPECT_FALSE(FileExists(bad + ".lkv"));
@@ -843,8 +844,8 @@ TEST_F(BatchRun, OutputReachesTheDiskAndItsNameBeforeItsSourceIsDeleted) {
     options.deleteSourceFiles = true;
     RunFiles(access);
     EXPECT_THAT(access.flushesToDisk, ElementsAre(false, true));
-    EXPECT_THAT(access.events, ElementsAre("flush", "put in place", "flush to disk",
-                                           "put in place", "remove " + files[0]));
+    EXPECT_THAT(access.events, ElementsAre("flush", "put in place", "flush to disk", "put in place",
+                                           "remove " + files[0]));
 }
 
 // --- A source that cannot be deleted ----------------------------------------
@@ -876,7 +877,6 @@ TEST_F(BatchRun, ReadOnlySourceCannotBeDeletedAndSaysSo) {
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
 }
 #endif
-
 
 // --- The run's monitor -------------------------------------------------------
 

@@ -33,16 +33,19 @@ Bytes TransformAll(const std::string& password, const Bytes& data) {
 // Sizes around the block the cipher reads at once, where a carried key
 // position would go wrong.
 constexpr std::size_t kBlock = kTransformBlockSize;
-const std::size_t kSizes[] = {0, 1, 5, 7, 4095, 4096, 4097, kBlock - 1, kBlock, kBlock + 1,
-                              2 * kBlock + 12345};
+const std::size_t kSizes[] = {
+    0, 1, 5, 7, 4095, 4096, 4097, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock + 12345};
 
 struct PasswordCase {
     const char* name;
     const char* password;
 };
 const PasswordCase kPasswords[] = {
-    {"Six", "secret"},       {"Seven", "Secret7"},          {"Sixteen", "0123456789abcdef"},
-    {"Short", "ab"},         {"HighBytes", "\xe4\xf6\xfc!x"},
+    {"Six", "secret"},
+    {"Seven", "Secret7"},
+    {"Sixteen", "0123456789abcdef"},
+    {"Short", "ab"},
+    {"HighBytes", "\xe4\xf6\xfc!x"},
     {"SixtyFour", "The quick brown fox jumps over the lazy dog, twice: 0123456789!!"},
 };
 
@@ -61,7 +64,8 @@ TEST_P(CipherByPassword, EachByteIsXoredWithTheKeyAtItsPositionAndTheRoundTripRe
 TEST_P(CipherByPassword, ThePasswordReversedGivesTheSameOutput) {
     const std::string password = GetParam().password;
     const Bytes plain = PatternBytes(5000);
-    EXPECT_EQ(TransformAll(std::string(password.rbegin(), password.rend()), plain), TransformAll(password, plain));
+    EXPECT_EQ(TransformAll(std::string(password.rbegin(), password.rend()), plain),
+              TransformAll(password, plain));
 }
 
 TEST_P(CipherByPassword, EveryFileStartsAtTheFirstKeyByte) {
@@ -129,12 +133,9 @@ struct AttachCase {
     bool inputPresent, inputOpen, outputPresent, outputOpen;
 };
 const AttachCase kRefusedPairs[] = {
-    {"NoInput", false, true, true, true},
-    {"NoOutput", true, true, false, true},
-    {"NeitherPresent", false, true, false, true},
-    {"InputClosed", true, false, true, true},
-    {"OutputClosed", true, true, true, false},
-    {"BothClosed", true, false, true, false},
+    {"NoInput", false, true, true, true},         {"NoOutput", true, true, false, true},
+    {"NeitherPresent", false, true, false, true}, {"InputClosed", true, false, true, true},
+    {"OutputClosed", true, true, true, false},    {"BothClosed", true, false, true, false},
 };
 
 class RefusedPair : public ::testing::TestWithParam<AttachCase> {};

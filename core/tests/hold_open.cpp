@@ -14,14 +14,13 @@ int wmain(int argc, wchar_t** argv) {
     const DWORD access = write ? GENERIC_WRITE : GENERIC_READ;
     const DWORD share = write ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                               : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE file = CreateFileW(argv[2], access, share, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(argv[2], access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const char said = file != INVALID_HANDLE_VALUE ? '1' : '0';
     DWORD moved = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), &said, 1, &moved, nullptr);
     char ignored;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &ignored, 1, &moved, nullptr) && moved != 0) {
-    }
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &ignored, 1, &moved, nullptr) && moved != 0) {}
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return said == '1' ? 0 : 1;
 }

@@ -21,7 +21,10 @@ const PathCase kPaths[] = {
     {"dots_inside_a_name", "C:\\t\\a..b.txt", u"\\\\?\\C:\\t\\a..b.txt"},
     {"full_width_look_alikes", "C:\\t\\\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt",
      u"\\\\?\\C:\\t\\\uFF0E\uFF0E\uFF3Cx.txt"},
-    {"outside_1252", "C:\\t\\\xC4\x88" "afe.txt", u"\\\\?\\C:\\t\\\u0108afe.txt"},
+    {"outside_1252",
+     "C:\\t\\\xC4\x88"
+     "afe.txt",
+     u"\\\\?\\C:\\t\\\u0108afe.txt"},
     {"server_share", "\\\\server\\share\\a.txt", u"\\\\?\\UNC\\server\\share\\a.txt"},
     {"parent_part", "C:\\t\\..\\x.txt", u"C:\\t\\..\\x.txt"},
     {"current_part", "C:\\t\\.\\x.txt", u"C:\\t\\.\\x.txt"},

@@ -67,7 +67,8 @@ void Inspect(void* block, bool aligned) {
     const std::size_t size = UsableSize(block, aligned);
     if (size >= lockvane::kTransformBlockSize) ++watch.blocksSeen;
     for (std::size_t k = 0; k < 3; ++k) {
-        if (watch.needles[k] != nullptr && Holds(bytes, size, watch.needles[k], watch.needleSizes[k])) {
+        if (watch.needles[k] != nullptr &&
+            Holds(bytes, size, watch.needles[k], watch.needleSizes[k])) {
             ++watch.blocksHoldingASecret;
             return;
         }
@@ -90,7 +91,8 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     const auto align = static_cast<std::uintptr_t>(alignment);
     void* allocation = std::malloc(size + align + sizeof(AlignedHeader));
     if (allocation == nullptr) throw std::bad_alloc();
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(allocation) + sizeof(AlignedHeader);
+    const std::uintptr_t start =
+        reinterpret_cast<std::uintptr_t>(allocation) + sizeof(AlignedHeader);
     void* block = reinterpret_cast<void*>((start + align - 1) / align * align);
     *(static_cast<AlignedHeader*>(block) - 1) = AlignedHeader{allocation, size};
     return block;
@@ -175,9 +177,9 @@ TEST_F(Secrets, NothingFreedByARunHoldsThePasswordOrItsKey) {
     testing::ScriptedPrompt prompt;
     testing::RecordingBusy busy;
     watch.active = true;
-    const BatchResult result =
-        RunBatch(files, password, password, RunOptions{false, false}, prompt, busy,
-                 [](std::size_t) {}, [] {});
+    const BatchResult result = RunBatch(
+        files, password, password, RunOptions{false, false}, prompt, busy, [](std::size_t) {},
+        [] {});
     watch.active = false;
     EXPECT_EQ(result.processed.size(), 1u);
     EXPECT_EQ(watch.blocksHoldingASecret, 0);
@@ -199,9 +201,9 @@ TEST_F(Secrets, TheBlockHoldsNoPlainTextWhenItIsFreedAfterADecryptingRun) {
     watch.needles[2] = tail;
     watch.needleSizes[2] = sizeof(tail);
     watch.active = true;
-    const BatchResult result =
-        RunBatch(files, password, password, RunOptions{false, false}, prompt, busy,
-                 [](std::size_t) {}, [] {});
+    const BatchResult result = RunBatch(
+        files, password, password, RunOptions{false, false}, prompt, busy, [](std::size_t) {},
+        [] {});
     watch.active = false;
     ASSERT_EQ(result.processed.size(), 1u);
     EXPECT_EQ(testing::ReadFile(path), plain) << "the run decrypted the file";

@@ -22,8 +22,8 @@
 namespace lockvane {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::Bytes;
+using ::testing::ElementsAre;
 using testing::Error;
 using testing::ExpectedTransform;
 using testing::NamesIn;
@@ -84,7 +84,8 @@ TEST_F(SmallDisk, FullDiskKeepsTheSourceAndWhatStoodUnderTheOutputNameAndLeavesN
     // About 1.5 MiB are left: the disk fills in the output's second block.
     EXPECT_TRUE(testing::RunPaths({big}, kPassword, RunOptions{true, true}, prompt, remaining)
                     .processed.empty());
-    EXPECT_THAT(prompt.calls, ElementsAre(Error("Could not write \"" + big + ".lkv\" completely.")));
+    EXPECT_THAT(prompt.calls,
+                ElementsAre(Error("Could not write \"" + big + ".lkv\" completely.")));
     EXPECT_EQ(ReadFile(big), plain);
     EXPECT_EQ(Names(), std::vector<std::string>{"big.bin"}) << "no part left";
 
@@ -108,9 +109,9 @@ TEST_F(SmallDisk, FullDiskKeepsTheSourceAndWhatStoodUnderTheOutputNameAndLeavesN
     const std::string last = Path("small.txt");
     WriteFile(last, small);
     prompt.calls.clear();
-    EXPECT_THAT(testing::RunPaths({last}, kPassword, RunOptions{true, true}, prompt, remaining)
-                    .processed,
-                ElementsAre(0u));
+    EXPECT_THAT(
+        testing::RunPaths({last}, kPassword, RunOptions{true, true}, prompt, remaining).processed,
+        ElementsAre(0u));
     EXPECT_EQ(ReadFile(last + ".lkv"), ExpectedTransform(small, kPassword));
 }
 

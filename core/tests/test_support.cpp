@@ -24,7 +24,8 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(NativePath(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
@@ -60,8 +61,8 @@ Bytes ExpectedTransform(const Bytes& data, const std::string& password) {
 }
 
 std::ostream& operator<<(std::ostream& out, const PromptCall& call) {
-    return out << (call.kind == PromptCall::kError ? "ShowError(" : "AskYesNo(") << '"'
-               << call.text << "\", \"" << call.caption << "\")";
+    return out << (call.kind == PromptCall::kError ? "ShowError(" : "AskYesNo(") << '"' << call.text
+               << "\", \"" << call.caption << "\")";
 }
 
 PromptCall Error(const std::string& text) { return {PromptCall::kError, text, "Error"}; }
@@ -83,8 +84,7 @@ bool ScriptedPrompt::AskYesNo(const std::string& text, const std::string& captio
 }
 
 BatchResult RunPaths(const PendingFileList& files, const std::string& password,
-                     const RunOptions& options, UserPrompt& prompt,
-                     PendingFileList& remaining) {
+                     const RunOptions& options, UserPrompt& prompt, PendingFileList& remaining) {
     RecordingBusy busy;
     remaining = files;
     return RunBatch(

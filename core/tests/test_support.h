@@ -65,7 +65,6 @@ public:
 // A run of `files` with `password` in both fields, as the Run button starts
 // it; what RemoveFileAt leaves of the list goes to `remaining`.
 BatchResult RunPaths(const PendingFileList& files, const std::string& password,
-                     const RunOptions& options, UserPrompt& prompt,
-                     PendingFileList& remaining);
+                     const RunOptions& options, UserPrompt& prompt, PendingFileList& remaining);
 
 }  // namespace lockvane::testing

@@ -16,12 +16,12 @@
 namespace lockvane {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::Bytes;
+using ::testing::ElementsAre;
 using testing::Error;
 using testing::ExpectedTransform;
 using testing::FileExists;
+using ::testing::IsEmpty;
 using testing::NamesIn;
 using testing::PatternBytes;
 using testing::Question;
@@ -54,7 +54,9 @@ protected:
 TEST_F(WindowsFiles, LookAlikeBesideItsPlainTwinIsTheOneEncryptedAndDeleted) {
     const Bytes chosen = PatternBytes(3000, 1);
     const Bytes twin = PatternBytes(3000, 2);
-    const std::string path = folder.Path("\xC4\x88" "afe.txt");  // "Ĉafe.txt"
+    const std::string path = folder.Path(
+        "\xC4\x88"
+        "afe.txt");  // "Ĉafe.txt"
     WriteFile(path, chosen);
     WriteFile(folder.Path("Cafe.txt"), twin);
     files = {path};
@@ -63,7 +65,9 @@ TEST_F(WindowsFiles, LookAlikeBesideItsPlainTwinIsTheOneEncryptedAndDeleted) {
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(chosen, kPassword));
     EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(ReadFile(folder.Path("Cafe.txt")), twin);
-    EXPECT_EQ(NamesIn(folder.Root()), Sorted({"Cafe.txt", "\xC4\x88" "afe.txt.lkv"}));
+    EXPECT_EQ(NamesIn(folder.Root()), Sorted({"Cafe.txt",
+                                              "\xC4\x88"
+                                              "afe.txt.lkv"}));
 }
 
 TEST_F(WindowsFiles, NamesOutsideTheCodePageGoThereAndBack) {
@@ -103,7 +107,8 @@ TEST_F(WindowsFiles, FullWidthTraversalNameStaysInItsFolder) {
     files = {path};
     EXPECT_THAT(Run(RunOptions{true, true}).processed, ElementsAre(0u));
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
-    EXPECT_EQ(NamesIn(inner), std::vector<std::string>{"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt.lkv"});
+    EXPECT_EQ(NamesIn(inner),
+              std::vector<std::string>{"\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt.lkv"});
     EXPECT_EQ(NamesIn(folder.Root()), Sorted({"inner", "x.txt"}));
     EXPECT_EQ(ReadFile(folder.Path("x.txt")), decoy);
 }
@@ -117,7 +122,8 @@ void WriteLong(const std::string& path, const Bytes& bytes) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
-    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    EXPECT_TRUE(
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     CloseHandle(file);
 }
 
@@ -167,7 +173,9 @@ TEST_F(WindowsFiles, PathLongerThan300CharactersIsProcessedAndItsSourceDeleted) 
 }
 
 TEST_F(WindowsFiles, QuestionAndErrorsNameTheRealPath) {
-    const std::string name = "\xC4\x88" "afe \xD0\x96.txt";
+    const std::string name =
+        "\xC4\x88"
+        "afe \xD0\x96.txt";
     const std::string path = folder.Path(name);
     const Bytes existing = PatternBytes(10, 7);
     WriteFile(path, PatternBytes(10, 8));
@@ -176,9 +184,8 @@ TEST_F(WindowsFiles, QuestionAndErrorsNameTheRealPath) {
     files = {path, missing};
     prompt.AnswerNo();
     EXPECT_THAT(Run(RunOptions{true, false}).processed, IsEmpty());
-    EXPECT_THAT(prompt.calls,
-                ElementsAre(Question("Overwrite file \"" + path + ".lkv\"?"),
-                            Error("Could not open \"" + missing + "\" for input.")));
+    EXPECT_THAT(prompt.calls, ElementsAre(Question("Overwrite file \"" + path + ".lkv\"?"),
+                                          Error("Could not open \"" + missing + "\" for input.")));
     EXPECT_EQ(ReadFile(path + ".lkv"), existing);
 }
 
@@ -197,8 +204,7 @@ public:
         GetModuleFileNameW(nullptr, self, MAX_PATH);
         std::wstring program = self;
         program = program.substr(0, program.find_last_of(L'\\') + 1) + L"core_hold_open.exe";
-        std::wstring commandLine =
-            L"\"" + program + L"\" " + mode + L" \"" + Wide(path) + L"\"";
+        std::wstring commandLine = L"\"" + program + L"\" " + mode + L" \"" + Wide(path) + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;

@@ -52,7 +52,8 @@ TEST_F(DialogCentringTest, AWindowMovedByItsInitialisationStaysWhereItWasPut) {
     ScriptedDialog dialog(IDD_TEST_MAIN);
     RECT shownAt{};
     dialog.onInit = [&](ScriptedDialog& d) {
-        SetWindowPos(d.GetSafeHwnd(), nullptr, 37, 53, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(d.GetSafeHwnd(), nullptr, 37, 53, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         PostToDialog(d, [&] {
             shownAt = WindowRect(d.GetSafeHwnd());
             d.EndDialog(IDOK);
@@ -76,7 +77,8 @@ BoxPlacement RunBoxOverMain(TestApp& app, int mainShowCommand) {
     app.SetMainWindow(&main);
     BoxPlacement placement;
     main.onInit = [&](ScriptedDialog& d) {
-        SetWindowPos(d.GetSafeHwnd(), nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(d.GetSafeHwnd(), nullptr, 20, 30, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         PostToDialog(d, [&] {
             ShowWindow(d.GetSafeHwnd(), mainShowCommand);
             placement.main = WindowRect(d.GetSafeHwnd());

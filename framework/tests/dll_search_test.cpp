@@ -56,7 +56,8 @@ TEST(DllSearchTest, APlantedSystemDllIsNotLoadedOnceTheSearchIsKeptInTheSystemFo
     // With the system's default search the program's folder comes first.
     const HMODULE before = LoadByName(kBefore);
     ASSERT_NE(before, nullptr);
-    EXPECT_TRUE(SameFolder(ModulePath(before).parent_path(), ProgramFolder())) << ModulePath(before);
+    EXPECT_TRUE(SameFolder(ModulePath(before).parent_path(), ProgramFolder()))
+        << ModulePath(before);
     EXPECT_TRUE(PlantedFiles::Ran(ProgramFolder() / kBefore)) << "the plant would be loaded";
     FreeLibrary(before);
 

@@ -20,8 +20,11 @@ void AnswerOpenDialog(std::wstring typed, int button, int triesLeft = 200) {
         if (triesLeft > 0) RunSoon([=] { AnswerOpenDialog(typed, button, triesLeft - 1); }, 20);
         return;
     }
-    if (!typed.empty()) SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameCombo, reinterpret_cast<LPARAM>(typed.c_str()));
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+    if (!typed.empty())
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameCombo,
+                     reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
 // A name with a letter outside every Western code page and an emoji.

@@ -9,7 +9,9 @@
 
 namespace lockvane::testing {
 
-HelpFile::HelpFile(const std::filesystem::path& path) : path_(path) { std::ofstream(path_) << "help"; }
+HelpFile::HelpFile(const std::filesystem::path& path) : path_(path) {
+    std::ofstream(path_) << "help";
+}
 
 HelpFile::~HelpFile() {
     std::error_code ignored;
@@ -59,7 +61,8 @@ BOOL CALLBACK ReadBoxChild(HWND child, LPARAM context) {
 }
 
 BOOL CALLBACK FindBox(HWND window, LPARAM context) {
-    if (ClassOf(window) == "#32770" && IsWindowVisible(window) && CDialog::FromHandle(window) == nullptr) {
+    if (ClassOf(window) == "#32770" && IsWindowVisible(window) &&
+        CDialog::FromHandle(window) == nullptr) {
         *reinterpret_cast<HWND*>(context) = window;
         return FALSE;
     }
@@ -69,7 +72,9 @@ BOOL CALLBACK FindBox(HWND window, LPARAM context) {
 void AnswerWhenSeen(MessageBoxSeen& seen, int answer, int triesLeft) {
     const HWND box = FindMessageBox();
     if (box == nullptr) {
-        if (triesLeft > 0) RunSoon([&seen, answer, triesLeft] { AnswerWhenSeen(seen, answer, triesLeft - 1); }, 20);
+        if (triesLeft > 0)
+            RunSoon([&seen, answer, triesLeft] { AnswerWhenSeen(seen, answer, triesLeft - 1); },
+                    20);
         return;
     }
     seen = ReadMessageBox(box);
@@ -99,7 +104,8 @@ bool ScriptedDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
     if (message == WM_SHOWWINDOW && wParam == FALSE) events.push_back("hide");
     if (message == WM_DESTROY) events.push_back("destroy");
     if (message == kRunPosted) {
-        std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
+        std::unique_ptr<std::function<void()>> work(
+            reinterpret_cast<std::function<void()>*>(lParam));
         (*work)();
         return true;
     }
@@ -115,9 +121,11 @@ namespace {
 
 void PollUntilReady(std::function<bool()> ready, std::function<void()> work, int triesLeft) {
     if (triesLeft > 0 && !ready()) {
-        RunSoon([ready = std::move(ready), work = std::move(work), triesLeft]() mutable {
-            PollUntilReady(std::move(ready), std::move(work), triesLeft - 1);
-        }, 20);
+        RunSoon(
+            [ready = std::move(ready), work = std::move(work), triesLeft]() mutable {
+                PollUntilReady(std::move(ready), std::move(work), triesLeft - 1);
+            },
+            20);
         return;
     }
     work();

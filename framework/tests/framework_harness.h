@@ -39,13 +39,14 @@ private:
 // A dialog whose handlers are the test's, recording what happened to it.
 class ScriptedDialog : public CDialog {
 public:
-    using Handler = std::function<bool(ScriptedDialog& dialog, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
+    using Handler = std::function<bool(ScriptedDialog& dialog, UINT message, WPARAM wParam,
+                                       LPARAM lParam, LRESULT& result)>;
 
     explicit ScriptedDialog(UINT templateId, HWND parent = nullptr) : CDialog(templateId, parent) {}
 
     std::function<BOOL(ScriptedDialog&)> onInit;  // instead of the base's OnInitDialog
     Handler onMessage;                            // sees every message first
-    std::vector<std::string> events;             // "init", "exchange", "hide", "destroy"
+    std::vector<std::string> events;              // "init", "exchange", "hide", "destroy"
 
 protected:
     BOOL OnInitDialog() override;

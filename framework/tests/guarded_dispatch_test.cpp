@@ -23,9 +23,10 @@ struct FailureCase {
 
 const FailureCase kFailures[] = {
     {"OutOfMemory", [] { throw std::bad_alloc(); }, "Out of memory.", IDI_EXCLAMATION, true},
-    {"FailureWithText", [] { throw std::runtime_error("The list is in a bad state."); }, "The list is in a bad state.",
+    {"FailureWithText", [] { throw std::runtime_error("The list is in a bad state."); },
+     "The list is in a bad state.", IDI_HAND, false},
+    {"FailureWithoutText", [] { throw std::runtime_error(""); }, "Internal application error.",
      IDI_HAND, false},
-    {"FailureWithoutText", [] { throw std::runtime_error(""); }, "Internal application error.", IDI_HAND, false},
     {"NotAStandardException", [] { throw 42; }, "Internal application error.", IDI_HAND, false},
 };
 
@@ -71,7 +72,9 @@ TEST_P(GuardedDispatchTest, ShowsTheFailureAndKeepsTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, GuardedDispatchTest, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST(GuardedInitialisationTest, AFailingInitialisationStillShowsTheDialog) {
     TestApp app;

@@ -112,7 +112,8 @@ const ModifierCase kModifiers[] = {
     {"Alt", VK_MENU},
 };
 
-class HelpModifierTest : public HelpWithFileTest, public ::testing::WithParamInterface<ModifierCase> {};
+class HelpModifierTest : public HelpWithFileTest,
+                         public ::testing::WithParamInterface<ModifierCase> {};
 
 TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
     RunMain(1, [](ScriptedDialog& d) {
@@ -128,7 +129,9 @@ TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, HelpModifierTest, ::testing::ValuesIn(kModifiers),
-                         [](const ::testing::TestParamInfo<ModifierCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<ModifierCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST_F(HelpWithFileTest, AFailingHelpEngineIsReported) {
     engineSucceeds = false;
@@ -148,18 +151,20 @@ TEST_F(HelpWithFileTest, AFailingHelpEngineIsReported) {
 
 TEST_F(HelpTest, TheHelpFileIsTheProgramsPathWithHlp) {
     EXPECT_EQ(app.HelpFilePath(), ExpectedHelpFile());
-    EXPECT_EQ(std::filesystem::path(app.HelpFileWidePath()), std::filesystem::path(ExpectedHelpFile()));
+    EXPECT_EQ(std::filesystem::path(app.HelpFileWidePath()),
+              std::filesystem::path(ExpectedHelpFile()));
 }
 
 // Without a help file the engine is not started: the failure box says so at once.
 TEST_F(HelpTest, WithoutAHelpFileF1ShowsTheFailureBoxAndStartsNothing) {
     ASSERT_FALSE(std::filesystem::exists(app.HelpFileWidePath()));
     MessageBoxSeen seen;
-    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog& d) {
-        SetFocus(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT));
-        AnswerNextMessageBox(seen);
-        PressKeys({}, VK_F1);
-    });
+    RunMainUntil([&] { return seen.found; },
+                 [&](ScriptedDialog& d) {
+                     SetFocus(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT));
+                     AnswerNextMessageBox(seen);
+                     PressKeys({}, VK_F1);
+                 });
 
     EXPECT_TRUE(calls.empty());
     ASSERT_TRUE(seen.found);
@@ -173,10 +178,11 @@ TEST_F(HelpTest, AFolderNamedLikeTheHelpFileIsNoHelpFile) {
     const std::filesystem::path folder = app.HelpFileWidePath();
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     MessageBoxSeen seen;
-    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
-        AnswerNextMessageBox(seen);
-        PressKeys({}, VK_F1);
-    });
+    RunMainUntil([&] { return seen.found; },
+                 [&](ScriptedDialog&) {
+                     AnswerNextMessageBox(seen);
+                     PressKeys({}, VK_F1);
+                 });
     std::filesystem::remove(folder);
 
     EXPECT_TRUE(calls.empty());
@@ -197,10 +203,11 @@ TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
     ASSERT_TRUE(inCurrent.Entered());
 
     MessageBoxSeen seen;
-    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
-        AnswerNextMessageBox(seen);
-        PressKeys({}, VK_F1);
-    });
+    RunMainUntil([&] { return seen.found; },
+                 [&](ScriptedDialog&) {
+                     AnswerNextMessageBox(seen);
+                     PressKeys({}, VK_F1);
+                 });
 
     EXPECT_EQ(seen.text, "Failed to launch help.");
     EXPECT_FALSE(PlantedFiles::Ran(ProgramFolder() / L"winhlp32.exe"));
@@ -233,8 +240,8 @@ TEST_F(HelpTest, AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent) {
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION child = {};
-        ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   folder.c_str(), &startup, &child));
+        ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, folder.c_str(), &startup, &child));
         WaitForSingleObject(child.hProcess, INFINITE);
         DWORD status = 1;
         GetExitCodeProcess(child.hProcess, &status);
@@ -248,10 +255,11 @@ TEST_F(HelpTest, AHelpFileWhosePathHasNoAnsiFormCountsAsAbsent) {
     ASSERT_TRUE(std::filesystem::exists(app.HelpFileWidePath())) << "the help file is there";
     EXPECT_EQ(app.HelpFilePath(), "");
     MessageBoxSeen seen;
-    RunMainUntil([&] { return seen.found; }, [&](ScriptedDialog&) {
-        AnswerNextMessageBox(seen);
-        PressKeys({}, VK_F1);
-    });
+    RunMainUntil([&] { return seen.found; },
+                 [&](ScriptedDialog&) {
+                     AnswerNextMessageBox(seen);
+                     PressKeys({}, VK_F1);
+                 });
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(seen.text, "Failed to launch help.");
 }

@@ -36,9 +36,13 @@ const EndingCase kEndings[] = {
      },
      IDOK},
     {"Escape",
-     [](ScriptedDialog& d) { PostMessageA(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT), WM_KEYDOWN, VK_ESCAPE, 0); },
+     [](ScriptedDialog& d) {
+         PostMessageA(GetDlgItem(d.GetSafeHwnd(), IDC_TEST_EDIT), WM_KEYDOWN, VK_ESCAPE, 0);
+     },
      IDCANCEL},
-    {"CloseBox", [](ScriptedDialog& d) { PostMessageA(d.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+    {"CloseBox",
+     [](ScriptedDialog& d) { PostMessageA(d.GetSafeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+     IDCANCEL},
 };
 
 class ModalEndingTest : public ModalRunTest, public ::testing::WithParamInterface<EndingCase> {};
@@ -62,7 +66,9 @@ TEST_P(ModalEndingTest, ReturnsTheEndCodeAndHidesBeforeDestroying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ModalEndingTest, ::testing::ValuesIn(kEndings),
-                         [](const ::testing::TestParamInfo<EndingCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<EndingCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST_F(ModalRunTest, InheritedOkRunsTheDataExchangeAndCancelDoesNot) {
     ScriptedDialog ok(IDD_TEST_MAIN);
@@ -90,7 +96,8 @@ TEST_F(ModalRunTest, MissingTemplateReturnsMinusOneAndShowsNothing) {
 
     EXPECT_TRUE(dialog.events.empty());
     MSG message;
-    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "no window, so no quit";
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        << "no window, so no quit";
 }
 
 TEST_F(ModalRunTest, DestroyingTheMainWindowEndsTheRunThroughTheQuitMessage) {
@@ -111,7 +118,8 @@ TEST_F(ModalRunTest, DestroyingTheMainWindowEndsTheRunThroughTheQuitMessage) {
     EXPECT_THAT(dialog.events, ElementsAre("init", "destroy")) << "the run hid nothing";
     EXPECT_EQ(app.MainWindow(), nullptr);
     MSG message;
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "re-posted for the outer loop";
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "re-posted for the outer loop";
     EXPECT_EQ(message.wParam, 0u);
 }
 

@@ -23,7 +23,8 @@ std::filesystem::path ProgramFolder() {
     return std::filesystem::path(std::wstring(path.data(), length)).parent_path();
 }
 
-CurrentFolder::CurrentFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+CurrentFolder::CurrentFolder(const std::filesystem::path& folder)
+    : before_(std::filesystem::current_path()) {
     entered_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
 }
 

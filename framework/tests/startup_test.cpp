@@ -21,10 +21,8 @@ struct VersionCase {
 };
 
 const VersionCase kVersions[] = {
-    {"Windows31", 0x00000A03, false},
-    {"NT351", 0x04213303, false},
-    {"Windows95", 0xC3B60004, true},
-    {"NT4", 0x05650004, true},
+    {"Windows31", 0x00000A03, false}, {"NT351", 0x04213303, false},
+    {"Windows95", 0xC3B60004, true},  {"NT4", 0x05650004, true},
     {"Windows10", 0x47BB000A, true},
 };
 
@@ -35,7 +33,9 @@ TEST_P(SystemVersionTest, Version4OrLaterDrawsItsOwn3dControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SystemVersionTest, ::testing::ValuesIn(kVersions),
-                         [](const ::testing::TestParamInfo<VersionCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<VersionCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 class GivingUpApp final : public CWinApp {
 public:
@@ -70,7 +70,8 @@ TEST(RunApplicationTest, StartsTheApplicationAndEndsWhenItsStartUpStepGivesUp) {
 
     const UINT mode = SetErrorMode(modeBefore);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(mode, static_cast<UINT>(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX))
+    EXPECT_EQ(mode, static_cast<UINT>(SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS |
+                                      SEM_NOOPENFILEERRORBOX))
         << "the framework adds to the error mode, it does not replace it";
     EXPECT_EQ(app.AppName(), "framework_startup_test");
     EXPECT_EQ(app.initCalls, 1);

@@ -40,16 +40,18 @@ TEST(SystemDllsTest, TheOpenDialogsCallsComeFromTheSystemsComdlg32) {
     settings.lStructSize = 1;  // no size the dialog knows
     EXPECT_EQ(system_dlls::GetOpenFileNameW(&settings), FALSE);
     EXPECT_EQ(system_dlls::CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
-    EXPECT_TRUE(SameFolder(LoadedFrom(L"comdlg32.dll"), SystemFolder())) << LoadedFrom(L"comdlg32.dll");
+    EXPECT_TRUE(SameFolder(LoadedFrom(L"comdlg32.dll"), SystemFolder()))
+        << LoadedFrom(L"comdlg32.dll");
 }
 
 TEST(SystemDllsTest, TheShellsCallsComeFromTheSystemsShell32) {
     EXPECT_EQ(system_dlls::DragQueryFileW(nullptr, 0xFFFFFFFF, nullptr, 0), 0u);
     // A file that is not there is the shell's own refusal, not a missing DLL.
-    const HINSTANCE opened =
-        system_dlls::ShellExecuteA(nullptr, "open", "lockvane-no-such-file.txt", nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE opened = system_dlls::ShellExecuteA(
+        nullptr, "open", "lockvane-no-such-file.txt", nullptr, nullptr, SW_SHOWNORMAL);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(opened), static_cast<UINT_PTR>(SE_ERR_FNF));
-    EXPECT_TRUE(SameFolder(LoadedFrom(L"shell32.dll"), SystemFolder())) << LoadedFrom(L"shell32.dll");
+    EXPECT_TRUE(SameFolder(LoadedFrom(L"shell32.dll"), SystemFolder()))
+        << LoadedFrom(L"shell32.dll");
 }
 
 }  // namespace

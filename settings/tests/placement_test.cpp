@@ -20,9 +20,7 @@ struct PlacementCase {
     std::int32_t left, top, right, bottom;  // expected
 };
 
-void PrintTo(const PlacementCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
 
 const PlacementCase kPlacementCases[] = {
     {"FitsAndStays", 400, 300, 100, 50, 1024, 768, 100, 50, 500, 350},

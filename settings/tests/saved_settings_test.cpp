@@ -56,40 +56,57 @@ struct ValueRuleCase {
     SavedSettings loaded;
 };
 
-void PrintTo(const ValueRuleCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ValueRuleCase& c, std::ostream* out) { *out << c.name; }
 
 const Bytes kPositionMinus100And20{0x9C, 0xFF, 0xFF, 0xFF, 0x14, 0x00, 0x00, 0x00};
 
 const ValueRuleCase kValueRuleCases[] = {
     {"PositionAccepted", kPositionValueName, kRegNone, kPositionMinus100And20, Corner(-100, 20)},
-    {"PositionLittleEndian", kPositionValueName, kRegNone, {0x01, 0x02, 0x03, 0x04, 0xFE, 0xFF, 0xFF, 0xFF},
+    {"PositionLittleEndian",
+     kPositionValueName,
+     kRegNone,
+     {0x01, 0x02, 0x03, 0x04, 0xFE, 0xFF, 0xFF, 0xFF},
      Corner(0x04030201, -2)},
-    {"PositionAsBinaryIgnored", kPositionValueName, kRegBinary, kPositionMinus100And20, Corner(0, 0)},
+    {"PositionAsBinaryIgnored", kPositionValueName, kRegBinary, kPositionMinus100And20,
+     Corner(0, 0)},
     {"PositionAsDwordIgnored", kPositionValueName, kRegDword, kPositionMinus100And20, Corner(0, 0)},
-    {"PositionAsStringOf8BytesIgnored", kPositionValueName, kRegSz, {'1', '2', '3', '4', '5', '6', '7', 0},
+    {"PositionAsStringOf8BytesIgnored",
+     kPositionValueName,
+     kRegSz,
+     {'1', '2', '3', '4', '5', '6', '7', 0},
      Corner(0, 0)},
     {"PositionOf4BytesIgnored", kPositionValueName, kRegNone, {0x10, 0, 0, 0}, Corner(0, 0)},
     {"PositionOf12BytesIgnored", kPositionValueName, kRegNone, Bytes(12, 0x10), Corner(0, 0)},
     {"PositionEmptyIgnored", kPositionValueName, kRegNone, {}, Corner(0, 0)},
     {"OverwriteFilesZeroAccepted", kOverwriteFilesValueName, kRegNone, {0, 0, 0, 0}, Ask(0)},
     {"OverwriteFilesOneAccepted", kOverwriteFilesValueName, kRegNone, {1, 0, 0, 0}, Ask(1)},
-    {"OverwriteFilesOtherNumberHandedOn", kOverwriteFilesValueName, kRegNone, {0xFF, 0xFF, 0xFF, 0xFF},
+    {"OverwriteFilesOtherNumberHandedOn",
+     kOverwriteFilesValueName,
+     kRegNone,
+     {0xFF, 0xFF, 0xFF, 0xFF},
      Ask(0xFFFFFFFF)},
     {"OverwriteFilesAsDwordIgnored", kOverwriteFilesValueName, kRegDword, {0, 0, 0, 0}, Ask(1)},
-    {"OverwriteFilesAsStringOf4BytesIgnored", kOverwriteFilesValueName, kRegSz, {'0', '0', '0', 0}, Ask(1)},
+    {"OverwriteFilesAsStringOf4BytesIgnored",
+     kOverwriteFilesValueName,
+     kRegSz,
+     {'0', '0', '0', 0},
+     Ask(1)},
     {"OverwriteFilesOf8BytesIgnored", kOverwriteFilesValueName, kRegNone, Bytes(8, 0), Ask(1)},
     {"OverwriteFilesOf3BytesIgnored", kOverwriteFilesValueName, kRegNone, Bytes(3, 0), Ask(1)},
     {"DeleteSourcesOneAccepted", kDeleteSourcesValueName, kRegNone, {1, 0, 0, 0}, Delete(1)},
     {"DeleteSourcesSevenHandedOn", kDeleteSourcesValueName, kRegNone, {7, 0, 0, 0}, Delete(7)},
-    {"DeleteSourcesHighByteCounts", kDeleteSourcesValueName, kRegNone, {0, 0, 0, 1}, Delete(0x01000000)},
+    {"DeleteSourcesHighByteCounts",
+     kDeleteSourcesValueName,
+     kRegNone,
+     {0, 0, 0, 1},
+     Delete(0x01000000)},
     {"DeleteSourcesAsDwordIgnored", kDeleteSourcesValueName, kRegDword, {1, 0, 0, 0}, Delete(0)},
     {"DeleteSourcesAsBinaryIgnored", kDeleteSourcesValueName, kRegBinary, {1, 0, 0, 0}, Delete(0)},
     {"DeleteSourcesOf2BytesIgnored", kDeleteSourcesValueName, kRegNone, {1, 0}, Delete(0)},
 };
 
-class ValueRuleTest : public SettingsStoreTest, public ::testing::WithParamInterface<ValueRuleCase> {};
+class ValueRuleTest : public SettingsStoreTest,
+                      public ::testing::WithParamInterface<ValueRuleCase> {};
 
 TEST_P(ValueRuleTest, LoadsValueOrDefault) {
     const ValueRuleCase& c = GetParam();

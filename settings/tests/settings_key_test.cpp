@@ -87,9 +87,7 @@ TEST_F(SettingsStoreTest, ClosedOnceWhetherClosedExplicitlyOrByScope) {
         key.Close();
     }
     EXPECT_EQ(store.keysClosed, 1);
-    {
-        CSettingsKey key(kSettingsKeyName, store);
-    }
+    { CSettingsKey key(kSettingsKeyName, store); }
     EXPECT_EQ(store.keysClosed, 2);
     EXPECT_EQ(store.keysOpened, 2);
 }
@@ -127,9 +125,7 @@ struct RewriteCase {
     std::optional<Bytes> read;
 };
 
-void PrintTo(const RewriteCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
 
 const RewriteCase kRewriteCases[] = {
     {"GrownFailsTheRead", Bytes(4, 0xAA), Bytes(8, 0xBB), std::nullopt},

@@ -21,28 +21,21 @@ bool SettingsKeyExists() {
 
 #else
 
-void DeleteSettingsKey() {
-    SharedMemoryRegistry().DeleteKey(kSettingsKeyName);
-}
+void DeleteSettingsKey() { SharedMemoryRegistry().DeleteKey(kSettingsKeyName); }
 
-bool SettingsKeyExists() {
-    return SharedMemoryRegistry().KeyExists(kSettingsKeyName);
-}
+bool SettingsKeyExists() { return SharedMemoryRegistry().KeyExists(kSettingsKeyName); }
 
 #endif
 
-void SettingsStoreTest::SetUp() {
-    DeleteSettingsKey();
-}
+void SettingsStoreTest::SetUp() { DeleteSettingsKey(); }
 
-void SettingsStoreTest::TearDown() {
-    DeleteSettingsKey();
-}
+void SettingsStoreTest::TearDown() { DeleteSettingsKey(); }
 
 void StoreValue(const char* valueName, std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
     CSettingsKey key(kSettingsKeyName);
     ASSERT_TRUE(key.IsOpen());
-    ASSERT_TRUE(key.WriteValue(valueName, bytes.data(), static_cast<std::uint32_t>(bytes.size()), type));
+    ASSERT_TRUE(
+        key.WriteValue(valueName, bytes.data(), static_cast<std::uint32_t>(bytes.size()), type));
     key.Close();
 }
 
@@ -69,7 +62,8 @@ bool ObservedRegistry::QueryValueLength(RegistryKeyHandle handle, const char* va
 }
 
 bool ObservedRegistry::QueryValue(RegistryKeyHandle handle, const char* valueName,
-                                  std::uint32_t& type, std::uint8_t* buffer, std::uint32_t& length) {
+                                  std::uint32_t& type, std::uint8_t* buffer,
+                                  std::uint32_t& length) {
     ++callsOnKey;
     if (beforeValueQuery) beforeValueQuery();
     return DefaultRegistryBackend().QueryValue(handle, valueName, type, buffer, length);
@@ -103,9 +97,7 @@ bool RefusingRegistry::SetValue(RegistryKeyHandle, const char*, std::uint32_t, c
     return false;
 }
 
-void RefusingRegistry::CloseKey(RegistryKeyHandle) {
-    ++callsOnKey;
-}
+void RefusingRegistry::CloseKey(RegistryKeyHandle) { ++callsOnKey; }
 
 }  // namespace lockvane::testing
 

@@ -17,7 +17,10 @@ struct NameCase {
 const NameCase kNames[] = {
     {"ascii", "C:\\t\\a.txt", u"C:\\t\\a.txt"},
     {"latin1", "caf\xC3\xA9.txt", u"caf\u00E9.txt"},
-    {"outside_1252", "\xC4\x88" "afe.txt", u"\u0108afe.txt"},
+    {"outside_1252",
+     "\xC4\x88"
+     "afe.txt",
+     u"\u0108afe.txt"},
     {"cyrillic", "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82", u"\u043E\u0442\u0447\u0451\u0442"},
     {"cjk", "\xE6\x96\x87\xE6\x9B\xB8", u"\u6587\u66F8"},
     {"emoji_pair", "\xF0\x9F\x94\x92.txt", u"\U0001F512.txt"},
@@ -36,10 +39,14 @@ TEST_P(UnicodeNames, ConvertBothWaysUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnicodeNames, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<NameCase>& name) { return std::string(name.param.label); });
+                         [](const ::testing::TestParamInfo<NameCase>& name) {
+                             return std::string(name.param.label);
+                         });
 
 TEST(UnicodeText, LoneSurrogatesBecomeReplacementCharacters) {
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800') + u"a"), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800') + u"a"),
+              "\xEF\xBF\xBD"
+              "a");
     EXPECT_EQ(Utf16ToUtf8(u"a" + std::u16string(1, u'\xDC00')), "a\xEF\xBF\xBD");
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDBFF')), "\xEF\xBF\xBD");
 }
@@ -49,12 +56,16 @@ TEST(UnicodeText, InvalidUtf8BecomesReplacementCharactersAndIsReported) {
         std::string bytes;
         std::u16string expected;
     } cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xC3", u"\uFFFD"},                        // cut short at the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong "/"
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xC3", u"\uFFFD"},                                // cut short at the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong "/"
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-        {"\xE6\x96" "x", u"\uFFFD\uFFFDx"},
+        {"\xE6\x96"
+         "x",
+         u"\uFFFD\uFFFDx"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utf8ToUtf16(c.bytes), c.expected);

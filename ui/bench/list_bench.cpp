@@ -80,9 +80,10 @@ TEST_F(ListBench, ThousandRowsDroppedAndRemovedAtTheEndOfARun) {
             const double runMs = MillisecondsSince(clicked);
             const double removalMs = deleteSeen ? MillisecondsSince(firstDelete) : 0.0;
             EXPECT_EQ(::SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
-            std::printf("round %d: drop of %d rows shown after %.0f ms; run %.0f ms, "
-                        "of which removing the rows %.0f ms\n",
-                        round + 1, kFiles, dropMs, runMs, removalMs);
+            std::printf(
+                "round %d: drop of %d rows shown after %.0f ms; run %.0f ms, "
+                "of which removing the rows %.0f ms\n",
+                round + 1, kFiles, dropMs, runMs, removalMs);
             for (const std::string& path : paths) ::DeleteFileA((path + ".lkv").c_str());
         }
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -7,7 +7,8 @@ constexpr char16_t kBackslash = u'\\';
 constexpr char16_t kSlash = u'/';
 
 // The first `wanted` at or after `pos` and before `end`, or `end`.
-std::size_t FindUnit(const std::u16string& text, std::size_t pos, std::size_t end, char16_t wanted) {
+std::size_t FindUnit(const std::u16string& text, std::size_t pos, std::size_t end,
+                     char16_t wanted) {
     const std::size_t found = text.find(wanted, pos);
     return found < end ? found : end;
 }
@@ -34,9 +35,8 @@ std::vector<std::u16string> PathsFromOpenFileResult(const std::u16string& buffer
     const char16_t separator = form == OpenFileForm::kExplorer ? u'\0' : u' ';
     // The older form is one zero-terminated text; the Explorer form runs on
     // past its zeros to the empty name that ends it.
-    const std::size_t textEnd = form == OpenFileForm::kExplorer
-                                    ? buffer.size()
-                                    : FindUnit(buffer, 0, buffer.size(), u'\0');
+    const std::size_t textEnd =
+        form == OpenFileForm::kExplorer ? buffer.size() : FindUnit(buffer, 0, buffer.size(), u'\0');
 
     const std::size_t firstSeparator = FindUnit(buffer, 0, textEnd, separator);
     if (firstSeparator + 1 > fileOffset) {

@@ -54,7 +54,8 @@ public:
     // Writes `text` in the code page into `bytes` (in place, so that no copy
     // of a password is left behind) without look-alikes; sets `usedDefault`
     // when some character had to become the default character.
-    virtual void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const = 0;
+    virtual void Encode(const std::u16string& text, std::string& bytes,
+                        bool& usedDefault) const = 0;
 };
 
 // Fills `text.ansi` and `text.fitsCodePage` from `text.typed`.

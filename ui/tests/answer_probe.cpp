@@ -22,7 +22,8 @@ int main() {
     int count = 0;
     LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (args == nullptr || count != 5) return 2;
-    const auto window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(args[1], nullptr, 10)));
+    const auto window =
+        reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(args[1], nullptr, 10)));
     HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, args[2]);
     HANDLE stop = ::OpenEventW(SYNCHRONIZE, FALSE, args[3]);
     FILE* results = _wfopen(args[4], L"w");
@@ -31,8 +32,8 @@ int main() {
     while (::WaitForSingleObject(stop, kPauseMs) == WAIT_TIMEOUT) {
         DWORD_PTR answer = 0;
         const ULONGLONG sent = ::GetTickCount64();
-        const LRESULT answered = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG,
-                                                       kAnswerLimitMs, &answer);
+        const LRESULT answered =
+            ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerLimitMs, &answer);
         const ULONGLONG back = ::GetTickCount64();
         std::fprintf(results, "%llu %llu %d\n", sent, back, answered != 0 ? 1 : 0);
     }

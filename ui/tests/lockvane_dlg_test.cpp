@@ -162,7 +162,8 @@ TEST_F(MainWindowTest, SystemMenuEndsWithTheAboutItemAndTheWindowCarriesItsIcon)
         ASSERT_NE(menu, nullptr);
         int count = ::GetMenuItemCount(menu);
         ASSERT_GE(count, 2);
-        EXPECT_NE(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+        EXPECT_NE(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR,
+                  0u);
         EXPECT_EQ(::GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
         char text[64] = {};
         ::GetMenuStringA(menu, static_cast<UINT>(count - 1), text, sizeof text, MF_BYPOSITION);
@@ -270,9 +271,17 @@ struct PlacementCase {
 
 const PlacementCase kPlacementCases[] = {
     {"FarCornerEndsFlushWithRightAndBottom", 5000, 5000, REG_NONE, 8,
-     [](SIZE s, SIZE w) { return POINT{s.cx - w.cx, s.cy - w.cy}; }},
-    {"LeftOfTheScreenIsPushedIn", -100, 20, REG_NONE, 8, [](SIZE, SIZE) { return POINT{0, 20}; }},
-    {"InsideStaysPut", 300, 200, REG_NONE, 8, [](SIZE, SIZE) { return POINT{300, 200}; }},
+     [](SIZE s, SIZE w) {
+         return POINT{s.cx - w.cx, s.cy - w.cy};
+     }},
+    {"LeftOfTheScreenIsPushedIn", -100, 20, REG_NONE, 8,
+     [](SIZE, SIZE) {
+         return POINT{0, 20};
+     }},
+    {"InsideStaysPut", 300, 200, REG_NONE, 8,
+     [](SIZE, SIZE) {
+         return POINT{300, 200};
+     }},
     {"PushedBackToTheCreationCornerIsCentred", -100, -50, REG_NONE, 8, nullptr},
     {"SavedOriginIsCentred", 0, 0, REG_NONE, 8, nullptr},
     {"BinaryTypeIsIgnored", 300, 200, REG_BINARY, 8, nullptr},
@@ -318,7 +327,8 @@ const OptionsCase kOptionsCases[] = {
     {"DwordTypeIsIgnored", REG_DWORD, 0, REG_DWORD, 1, true, false},
 };
 
-class StoredOptionsTest : public MainWindowTest, public ::testing::WithParamInterface<OptionsCase> {};
+class StoredOptionsTest : public MainWindowTest,
+                          public ::testing::WithParamInterface<OptionsCase> {};
 
 TEST_P(StoredOptionsTest, CheckBoxesTakeTheStoredStates) {
     const OptionsCase& c = GetParam();
@@ -593,17 +603,19 @@ struct OpenDialogSeen {
 };
 
 OpenDialogSeen ReadOpenDialog(HWND box) {
-    constexpr int kReadOnlyBox = 0x410;   // chx1
-    constexpr int kFileTypeList = 0x470;  // cmb1
-    constexpr int kFileNameField = 0x47C; // cmb13
+    constexpr int kReadOnlyBox = 0x410;    // chx1
+    constexpr int kFileTypeList = 0x470;   // cmb1
+    constexpr int kFileNameField = 0x47C;  // cmb13
     OpenDialogSeen seen;
     seen.fileName = ControlText(::GetDlgItem(box, kFileNameField));
     HWND types = ::GetDlgItem(box, kFileTypeList);
     const LRESULT count = ::SendMessageA(types, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const auto index = static_cast<WPARAM>(i);
-        std::string text(static_cast<std::size_t>(::SendMessageA(types, CB_GETLBTEXTLEN, index, 0)) + 1, '\0');
-        const LRESULT copied = ::SendMessageA(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
+        std::string text(
+            static_cast<std::size_t>(::SendMessageA(types, CB_GETLBTEXTLEN, index, 0)) + 1, '\0');
+        const LRESULT copied =
+            ::SendMessageA(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
         seen.fileTypes.push_back(text);
     }
@@ -748,7 +760,8 @@ const EntryCheckCase kEntryCheckCases[] = {
     {"SameTextsRunIt", "secret1", true},
 };
 
-class EntryCheckTest : public MainWindowTest, public ::testing::WithParamInterface<EntryCheckCase> {};
+class EntryCheckTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<EntryCheckCase> {};
 
 TEST_P(EntryCheckTest, OnlyARunCarriedOutUpdatesTheButtons) {
     const EntryCheckCase& c = GetParam();
@@ -801,20 +814,23 @@ const InterferenceCase kInterferenceCases[] = {
      std::nullopt},
     {"Exit", [](HWND m, const std::string&) { PostClick(m, IDC_EXIT); }, -1},
     {"Enter", [](HWND m, const std::string&) { ::PostMessageA(m, WM_COMMAND, IDOK, 0); }, IDOK},
-    {"Escape", [](HWND m, const std::string&) { ::PostMessageA(m, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
-    {"CloseBox", [](HWND m, const std::string&) { ::PostMessageA(m, WM_CLOSE, 0, 0); }, IDCANCEL},
-    {"SystemMenuClose", [](HWND m, const std::string&) { ::PostMessageA(m, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    {"Escape", [](HWND m, const std::string&) { ::PostMessageA(m, WM_COMMAND, IDCANCEL, 0); },
      IDCANCEL},
+    {"CloseBox", [](HWND m, const std::string&) { ::PostMessageA(m, WM_CLOSE, 0, 0); }, IDCANCEL},
+    {"SystemMenuClose",
+     [](HWND m, const std::string&) { ::PostMessageA(m, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
 };
 
-class InterferenceTest : public MainWindowTest, public ::testing::WithParamInterface<InterferenceCase> {};
+class InterferenceTest : public MainWindowTest,
+                         public ::testing::WithParamInterface<InterferenceCase> {};
 
 // A window that has to end by itself and does not would hold the test
 // forever; this ends it with a failure instead.
 void CALLBACK EndAWindowThatStayed(HWND, UINT, UINT_PTR timerId, DWORD) {
     ::KillTimer(nullptr, timerId);
     ADD_FAILURE() << "the window did not end after the run";
-    if (HWND dialog = FindThreadDialog(kMainCaption)) ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (HWND dialog = FindThreadDialog(kMainCaption))
+        ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
 TEST_P(InterferenceTest, AMessagePostedDuringTheRunChangesNeitherTheListNorTheRun) {
@@ -910,8 +926,8 @@ public:
         ready_ = ::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
         stop_ = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
         std::wstring command = L"\"" + ProbeProgram() + L"\" " +
-                               std::to_wstring(reinterpret_cast<UINT_PTR>(window)) + L" " + readyName +
-                               L" " + stopName + L" \"" + Wide(resultPath_) + L"\"";
+                               std::to_wstring(reinterpret_cast<UINT_PTR>(window)) + L" " +
+                               readyName + L" " + stopName + L" \"" + Wide(resultPath_) + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -943,7 +959,8 @@ public:
     std::vector<Answer> Stop() {
         ::SetEvent(stop_);
         for (;;) {
-            const DWORD woken = ::MsgWaitForMultipleObjects(1, &process_, FALSE, 60000, QS_SENDMESSAGE);
+            const DWORD woken =
+                ::MsgWaitForMultipleObjects(1, &process_, FALSE, 60000, QS_SENDMESSAGE);
             if (woken != WAIT_OBJECT_0 + 1) break;
             MSG message;
             ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -1122,8 +1139,9 @@ class FakeShellLauncher final : public ShellLauncher {
 public:
     HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                       INT show) override {
-        shellExecuteCalls.push_back({owner, verb != nullptr ? verb : "", file != nullptr ? file : "",
-                                     parameters == nullptr, directory == nullptr, show});
+        shellExecuteCalls.push_back({owner, verb != nullptr ? verb : "",
+                                     file != nullptr ? file : "", parameters == nullptr,
+                                     directory == nullptr, show});
         return reinterpret_cast<HINSTANCE>(shellExecuteResult);
     }
 };
@@ -1205,7 +1223,9 @@ INSTANTIATE_TEST_SUITE_P(Results, WebTest, ::testing::ValuesIn(kWebCases), CaseN
 // Names as the user chose them
 
 // "Ĉafe.txt": a Western code page would make it "Cafe.txt", another file.
-const std::string kLookAlike = "\xC4\x88" "afe.txt";
+const std::string kLookAlike =
+    "\xC4\x88"
+    "afe.txt";
 const std::string kPlainTwin = "Cafe.txt";
 
 // A full path inside a test folder, in UTF-8 as the file list holds it.
@@ -1231,7 +1251,9 @@ const NameCase kNameCases[] = {
     {"CombiningMark", "e\xCC\x81t\xC3\xA9.txt"},
     // "．．＼x.txt": full-width dots and reverse solidus, a name like any other.
     {"FullWidthTraversal", "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt"},
-    {"DivisionSlash", "a\xE2\x88\x95" "b.txt"},
+    {"DivisionSlash",
+     "a\xE2\x88\x95"
+     "b.txt"},
 };
 
 TEST_F(MainWindowTest, DroppedNamesAreShownAsTheShellGaveThem) {
@@ -1250,7 +1272,8 @@ TEST_F(MainWindowTest, DroppedNamesAreShownAsTheShellGaveThem) {
         Drop(dialog, paths);
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAreArray(names));
         // An older shell's ANSI list still arrives.
-        ::SendMessageW(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeAnsiDrop({"C:\\docs\\b.txt"})), 0);
+        ::SendMessageW(dialog, WM_DROPFILES,
+                       reinterpret_cast<WPARAM>(MakeAnsiDrop({"C:\\docs\\b.txt"})), 0);
         EXPECT_EQ(ListRows(dialog, IDC_FILE_LIST).back(), "b.txt");
         PostKey(dialog, VK_ESCAPE);
     });
@@ -1437,8 +1460,10 @@ TEST_F(AddManyFilesTest, ASelectionBeyondTheBufferIsRefusedWithAMessage) {
         PostKey(dialog, VK_ESCAPE);
     });
     EXPECT_EQ(open.Boxes().size(), 1u);
-    EXPECT_THAT(Texts(errors.Boxes()),
-                ElementsAre("Too many files were chosen at once.\nPlease add them in several smaller selections."));
+    EXPECT_THAT(
+        Texts(errors.Boxes()),
+        ElementsAre(
+            "Too many files were chosen at once.\nPlease add them in several smaller selections."));
 }
 
 // ---------------------------------------------------------------------------
@@ -1505,7 +1530,9 @@ class CodePageRefusalTest : public MainWindowTest,
 TEST_P(CodePageRefusalTest, APasswordTheCodePageCannotHoldTouchesNothing) {
     TempFolder folder;
     const std::string plain = WriteText(In(folder, "plain.txt"), "plain contents");
-    const std::string password = "\xC4\x88" "afe12";  // "Ĉafe12"; best fit would make it "Cafe12"
+    const std::string password =
+        "\xC4\x88"
+        "afe12";  // "Ĉafe12"; best fit would make it "Cafe12"
     BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
     auto check = [&](HWND dialog) {
         EXPECT_EQ(ControlText(::GetDlgItem(dialog, IDC_PASSWORD)), password);
@@ -1516,7 +1543,8 @@ TEST_P(CodePageRefusalTest, APasswordTheCodePageCannotHoldTouchesNothing) {
         ASSERT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));
         Click(dialog, IDC_RUN);
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), ElementsAre("plain.txt"));
-        EXPECT_TRUE(IsControlEnabled(dialog, IDC_REMOVE_FILE));  // the buttons were not re-evaluated
+        EXPECT_TRUE(
+            IsControlEnabled(dialog, IDC_REMOVE_FILE));  // the buttons were not re-evaluated
         PostKey(dialog, VK_ESCAPE);
     };
     Run([&](HWND dialog) {
@@ -1546,7 +1574,11 @@ TEST_F(MainWindowTest, DifferingPasswordsOutsideTheCodePageEndTheRunSilently) {
     BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
     Run([&](HWND dialog) {
         Drop(dialog, {plain});
-        TypePasswords(dialog, "\xC4\x88" "afe12", "\xC5\x9C" "afe12");  // Ĉafe12, Ŝafe12
+        TypePasswords(dialog,
+                      "\xC4\x88"
+                      "afe12",
+                      "\xC5\x9C"
+                      "afe12");  // Ĉafe12, Ŝafe12
         EXPECT_FALSE(IsControlEnabled(dialog, IDC_RUN));
         ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RUN, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_RUN)));
@@ -1593,7 +1625,8 @@ const QuestionCase kQuestionCases[] = {
     {"CloseBox", CloseBox, true},
 };
 
-class QuestionBoxTest : public MainWindowTest, public ::testing::WithParamInterface<QuestionCase> {};
+class QuestionBoxTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<QuestionCase> {};
 
 TEST_P(QuestionBoxTest, OnlyAnExplicitYesAgrees) {
     const std::string question = "Overwrite file \"C:\\t\\" + kLookAlike + ".lkv\"?";

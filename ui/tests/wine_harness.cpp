@@ -162,8 +162,7 @@ void ScheduleScript(const char* caption, Script script) {
 
 void DiscardQuitMessage() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
 void PumpMessages() {
@@ -219,8 +218,8 @@ std::vector<std::string> ListRows(HWND dialog, int controlId) {
     std::vector<std::string> rows;
     for (LRESULT row = 0; row < count; ++row) {
         WPARAM index = static_cast<WPARAM>(row);
-        std::wstring text(static_cast<std::size_t>(::SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1,
-                          L'\0');
+        std::wstring text(
+            static_cast<std::size_t>(::SendMessageW(list, LB_GETTEXTLEN, index, 0)) + 1, L'\0');
         LRESULT copied =
             ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));

@@ -86,7 +86,7 @@ HDROP MakeAnsiDrop(const std::vector<std::string>& paths);
 class BoxWatcher {
 public:
     struct Seen {
-        std::string text;     // the longest static text in the box
+        std::string text;  // the longest static text in the box
         HWND owner = nullptr;
         bool ownerEnabled = true;
     };

@@ -18,12 +18,32 @@ struct CornerCase {
 
 const CornerCase kCorners[] = {
     {"CentredInWorkArea", {0, 0, 400, 200}, {0, 0, 1000, 700}, {0, 0, 1000, 700}, {300, 250}},
-    {"WorkAreaBelowATopTaskbar", {0, 0, 400, 200}, {0, 40, 1000, 740}, {0, 40, 1000, 740}, {300, 290}},
-    {"OddLeftoverRoundsTowardTheCorner", {0, 0, 401, 201}, {0, 0, 1000, 700}, {0, 0, 1000, 700}, {299, 249}},
+    {"WorkAreaBelowATopTaskbar",
+     {0, 0, 400, 200},
+     {0, 40, 1000, 740},
+     {0, 40, 1000, 740},
+     {300, 290}},
+    {"OddLeftoverRoundsTowardTheCorner",
+     {0, 0, 401, 201},
+     {0, 0, 1000, 700},
+     {0, 0, 1000, 700},
+     {299, 249}},
     {"OverAnOwner", {0, 0, 100, 100}, {200, 100, 600, 400}, {0, 0, 1000, 700}, {350, 200}},
-    {"OwnerNearTheRightEdgePushedInside", {0, 0, 300, 100}, {800, 100, 1000, 300}, {0, 0, 1000, 700}, {700, 150}},
-    {"OwnerAboveTheTopPushedInside", {0, 0, 100, 300}, {0, -400, 200, -100}, {0, 0, 1000, 700}, {50, 0}},
-    {"LargerThanTheWorkAreaKeepsItsCaptionInside", {0, 0, 1200, 900}, {0, 0, 1000, 700}, {0, 0, 1000, 700}, {0, 0}},
+    {"OwnerNearTheRightEdgePushedInside",
+     {0, 0, 300, 100},
+     {800, 100, 1000, 300},
+     {0, 0, 1000, 700},
+     {700, 150}},
+    {"OwnerAboveTheTopPushedInside",
+     {0, 0, 100, 300},
+     {0, -400, 200, -100},
+     {0, 0, 1000, 700},
+     {50, 0}},
+    {"LargerThanTheWorkAreaKeepsItsCaptionInside",
+     {0, 0, 1200, 900},
+     {0, 0, 1000, 700},
+     {0, 0, 1000, 700},
+     {0, 0}},
 };
 
 class CentredCornerTest : public ::testing::TestWithParam<CornerCase> {};
@@ -36,7 +56,9 @@ TEST_P(CentredCornerTest, PutsTheCornerThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, CentredCornerTest, ::testing::ValuesIn(kCorners),
-                         [](const ::testing::TestParamInfo<CornerCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<CornerCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 }  // namespace
 }  // namespace lockvane

@@ -16,7 +16,8 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"ProgramFile", "C:\\Program Files\\Lockvane\\Lockvane.exe", "Lockvane", "C:\\Program Files\\Lockvane\\Lockvane.HLP"},
+    {"ProgramFile", "C:\\Program Files\\Lockvane\\Lockvane.exe", "Lockvane",
+     "C:\\Program Files\\Lockvane\\Lockvane.HLP"},
     {"DotInTheFolder", "C:\\tools.v2\\lockvane", "lockvane", "C:\\tools.v2\\lockvane.HLP"},
     {"TwoDotsInTheName", "C:\\a\\lock.vane.exe", "lock.vane", "C:\\a\\lock.vane.HLP"},
     {"NoFolder", "lockvane.exe", "lockvane", "lockvane.HLP"},
@@ -24,7 +25,8 @@ const NameCase kNames[] = {
     {"DriveOnly", "C:lockvane.exe", "lockvane", "C:lockvane.HLP"},
     {"UncPath", "\\\\server\\share\\lv.exe", "lv", "\\\\server\\share\\lv.HLP"},
     // "\u30ED\u30C3\u30AF" in a folder of the same: no byte of either is a separator or a dot.
-    {"Utf8Names", "C:\\\xE3\x83\xAD\\\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF.exe", "\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF",
+    {"Utf8Names", "C:\\\xE3\x83\xAD\\\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF.exe",
+     "\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF",
      "C:\\\xE3\x83\xAD\\\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF.HLP"},
 };
 
@@ -36,7 +38,9 @@ TEST_P(ModuleNamesTest, DerivesTheApplicationNameAndTheHelpFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ModuleNamesTest, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<NameCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 }  // namespace
 }  // namespace lockvane

@@ -24,7 +24,8 @@ int gExpectedDpi = 96;
 
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -55,12 +56,13 @@ TEST(AboutDensityTest, RunsAtTheDensityItWasStartedFor) {
     GetTextMetricsW(dc.get(), &metrics);
     wchar_t face[LF_FACESIZE] = {};
     GetTextFaceW(dc.get(), LF_FACESIZE, face);
-    std::printf("%d dpi: the box is %ld x %ld pixels, its font %s %ld pixels high%s\n", dpi, units.right,
-                units.bottom, Narrow(face).c_str(), metrics.tmHeight,
+    std::printf("%d dpi: the box is %ld x %ld pixels, its font %s %ld pixels high%s\n", dpi,
+                units.right, units.bottom, Narrow(face).c_str(), metrics.tmHeight,
                 (metrics.tmPitchAndFamily & TMPF_VECTOR) != 0 ? " (scalable)" : " (bitmap)");
     // The font follows the density too, to within its nearest size: 8
     // points at 96 dpi would be too small for any higher one.
-    EXPECT_GE(metrics.tmHeight * 10, MulDiv(8, dpi, 72) * 9) << "a font of " << metrics.tmHeight << " pixels";
+    EXPECT_GE(metrics.tmHeight * 10, MulDiv(8, dpi, 72) * 9)
+        << "a font of " << metrics.tmHeight << " pixels";
 }
 
 // Each text of the box, in the font its control draws with, against the
@@ -71,7 +73,8 @@ TEST(AboutDensityTest, EveryTextFitsItsControl) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(box.get(), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     int checked = 0;
-    for (HWND control = GetWindow(box.get(), GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+    for (HWND control = GetWindow(box.get(), GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
         if (!IsTextStatic(control)) continue;
         const std::wstring text = TextOf(control);
         SCOPED_TRACE(Narrow(text));
@@ -89,7 +92,8 @@ TEST(AboutDensityTest, EveryTextFitsItsControl) {
             std::size_t end = text.find(L'\n', start);
             if (end == std::wstring::npos) end = text.size();
             SIZE line = {};
-            GetTextExtentPoint32W(dc.get(), text.data() + start, static_cast<int>(end - start), &line);
+            GetTextExtentPoint32W(dc.get(), text.data() + start, static_cast<int>(end - start),
+                                  &line);
             widest = std::max(widest, line.cx);
             start = end + 1;
         }
@@ -99,14 +103,15 @@ TEST(AboutDensityTest, EveryTextFitsItsControl) {
         std::string shown = Narrow(text);
         for (char& c : shown) c = c == '\n' ? '|' : c;
         std::printf("%d dpi: %-45s needs %3ld x %3ld, has %3ld x %3ld\n", gExpectedDpi,
-                    ("\"" + shown + "\"").substr(0, 45).c_str(), widest,
-                    needed.bottom - needed.top, width, height);
+                    ("\"" + shown + "\"").substr(0, 45).c_str(), widest, needed.bottom - needed.top,
+                    width, height);
         EXPECT_LE(widest, width);
         EXPECT_LE(needed.right - needed.left, width);
         EXPECT_LE(needed.bottom - needed.top, height);
         ++checked;
     }
-    EXPECT_EQ(checked, 6) << "the product, the notice, the version, the maker, the disclaimer and the host";
+    EXPECT_EQ(checked, 6)
+        << "the product, the notice, the version, the maker, the disclaimer and the host";
 }
 
 }  // namespace

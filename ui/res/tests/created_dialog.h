@@ -11,8 +11,8 @@ namespace lockvane {
 class CreatedDialog {
 public:
     explicit CreatedDialog(int templateId)
-        : window_(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), nullptr,
-                                     Procedure, 0)) {}
+        : window_(CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId),
+                                     nullptr, Procedure, 0)) {}
     ~CreatedDialog() {
         if (window_ != nullptr) DestroyWindow(window_);
     }
@@ -31,7 +31,8 @@ private:
 
 class FontContext {
 public:
-    FontContext(HWND window, HFONT font) : window_(window), dc_(GetDC(window)), old_(SelectObject(dc_, font)) {}
+    FontContext(HWND window, HFONT font)
+        : window_(window), dc_(GetDC(window)), old_(SelectObject(dc_, font)) {}
     ~FontContext() {
         SelectObject(dc_, old_);
         ReleaseDC(window_, dc_);

@@ -66,7 +66,8 @@ public:
         std::string name = NameOrOrdinal();
         if (name.size() > 1 && name[0] == '#') {
             const auto ordinal = static_cast<std::size_t>(std::stoul(name.substr(1)));
-            if (ordinal >= kFirstSystemClass && ordinal - kFirstSystemClass < kSystemClasses.size()) {
+            if (ordinal >= kFirstSystemClass &&
+                ordinal - kFirstSystemClass < kSystemClasses.size()) {
                 return kSystemClasses[ordinal - kFirstSystemClass];
             }
         }

@@ -22,9 +22,9 @@ struct DialogUnitsRect {
 };
 
 struct TemplateControl {
-    std::uint32_t id = 0;         // 16 bits wide in a plain template
-    std::string windowClass;      // the system classes by name: "Button", "Edit", ...
-    std::string caption;          // "#N" for a resource ordinal such as an icon
+    std::uint32_t id = 0;     // 16 bits wide in a plain template
+    std::string windowClass;  // the system classes by name: "Button", "Edit", ...
+    std::string caption;      // "#N" for a resource ordinal such as an icon
     DialogUnitsRect rect;
     std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
@@ -39,9 +39,9 @@ struct DialogTemplate {
     std::string windowClass;
     std::string caption;
     int fontPoints = 0;
-    int fontWeight = 0;      // extended templates only
-    bool fontItalic = false; // extended templates only
-    int fontCharset = 0;     // extended templates only
+    int fontWeight = 0;       // extended templates only
+    bool fontItalic = false;  // extended templates only
+    int fontCharset = 0;      // extended templates only
     std::string fontName;
     std::vector<TemplateControl> controls;
 };

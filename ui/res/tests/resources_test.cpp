@@ -41,7 +41,12 @@ constexpr std::uint32_t kGroupText = 0x50020000;
 const ExpectedControl kMainControls[] = {
     {IDC_ADD_FILES, "Button", "&Add files...", {10, 90, 55, 15}, kPushButton, 0},
     {IDC_REMOVE_FILE, "Button", "&Remove file", {75, 90, 55, 15}, kPushButton, 0},
-    {IDC_ASK_OVERWRITE, "Button", "Ask before &overwriting a file", {20, 107, 103, 10}, kCheckBox, 0},
+    {IDC_ASK_OVERWRITE,
+     "Button",
+     "Ask before &overwriting a file",
+     {20, 107, 103, 10},
+     kCheckBox,
+     0},
     {kNoIdExtended, "Static", "Type your password below:", {150, 25, 87, 8}, kGroupText, 0},
     {IDC_PASSWORD, "Edit", "", {150, 35, 120, 12}, kPasswordEdit, 0},
     {kNoIdExtended, "Static", "Verify your password below:", {150, 55, 95, 10}, kGroupText, 0},
@@ -51,19 +56,59 @@ const ExpectedControl kMainControls[] = {
     {IDC_FILE_LIST, "ListBox", "", {10, 20, 120, 65}, 0x50B10101, 0x00000001},
     {kNoIdExtended, "Static", "Files to encrypt/decrypt:", {10, 10, 78, 8}, 0x50000000, 0},
     {kNoIdExtended, "Static", "Password to use:", {150, 10, 100, 10}, kGroupText, 0},
-    {IDC_DELETE_SOURCES, "Button", "Automatically delete source files", {153, 107, 116, 10}, kCheckBox, 0},
+    {IDC_DELETE_SOURCES,
+     "Button",
+     "Automatically delete source files",
+     {153, 107, 116, 10},
+     kCheckBox,
+     0},
     {IDC_WEB, "Button", "Web...", {116, 119, 50, 15}, kPushButton, 0},
 };
 
 const ExpectedControl kAboutControls[] = {
     {kNoIdPlain, "Static", "#128", {10, 6, 20, 20}, WS_CHILD | WS_VISIBLE | SS_ICON, 0},
-    {kNoIdPlain, "Static", "Lockvane", {40, 6, 66, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0},
-    {kNoIdPlain, "Static", nullptr, {8, 53, 130, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
-    {IDOK, "Button", "OK", {58, 97, 32, 14}, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 0},
-    {kNoIdPlain, "Static", "Version " LOCKVANE_VERSION_TEXT, {40, 16, 40, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
-    {kNoIdPlain, "Static", LOCKVANE_MAKER_NAME, {61, 31, 26, 8}, WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP, 0},
-    {kNoIdPlain, "Static", nullptr, {6, 75, 135, 18}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
-    {kNoIdPlain, "Static", kMakerWebHost, {45, 40, 57, 8}, WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP, 0},
+    {kNoIdPlain,
+     "Static",
+     "Lockvane",
+     {40, 6, 66, 8},
+     WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP,
+     0},
+    {kNoIdPlain,
+     "Static",
+     nullptr,
+     {8, 53, 130, 18},
+     WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP,
+     0},
+    {IDOK,
+     "Button",
+     "OK",
+     {58, 97, 32, 14},
+     WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+     0},
+    {kNoIdPlain,
+     "Static",
+     "Version " LOCKVANE_VERSION_TEXT,
+     {40, 16, 40, 8},
+     WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP,
+     0},
+    {kNoIdPlain,
+     "Static",
+     LOCKVANE_MAKER_NAME,
+     {61, 31, 26, 8},
+     WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP,
+     0},
+    {kNoIdPlain,
+     "Static",
+     nullptr,
+     {6, 75, 135, 18},
+     WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP,
+     0},
+    {kNoIdPlain,
+     "Static",
+     kMakerWebHost,
+     {45, 40, 57, 8},
+     WS_CHILD | WS_VISIBLE | SS_CENTER | WS_GROUP,
+     0},
 };
 
 struct ExpectedDialog {
@@ -81,10 +126,28 @@ struct ExpectedDialog {
 };
 
 const ExpectedDialog kDialogs[] = {
-    {"Main", IDD_MAIN, true, 0x90CA0040, 0x00040000, {0, 0, 284, 138}, "Lockvane", FW_NORMAL,
-     DEFAULT_CHARSET, kMainControls, std::size(kMainControls)},
-    {"About", IDD_ABOUTBOX, false, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-     {0, 0, 147, 119}, "About Lockvane", 0, 0, kAboutControls, std::size(kAboutControls)},
+    {"Main",
+     IDD_MAIN,
+     true,
+     0x90CA0040,
+     0x00040000,
+     {0, 0, 284, 138},
+     "Lockvane",
+     FW_NORMAL,
+     DEFAULT_CHARSET,
+     kMainControls,
+     std::size(kMainControls)},
+    {"About",
+     IDD_ABOUTBOX,
+     false,
+     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+     0,
+     {0, 0, 147, 119},
+     "About Lockvane",
+     0,
+     0,
+     kAboutControls,
+     std::size(kAboutControls)},
 };
 
 // A resource of this program's own file, as it is mapped.
@@ -95,8 +158,9 @@ std::string ResourceBytes(LPCSTR type, LPCSTR name) {
     }
     HGLOBAL loaded = LoadResource(nullptr, found);  // not owned: part of the image
     const void* data = LockResource(loaded);
-    return data == nullptr ? std::string()
-                           : std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
+    return data == nullptr
+               ? std::string()
+               : std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
 }
 
 class DialogTemplateTest : public testing::TestWithParam<ExpectedDialog> {};
@@ -150,7 +214,8 @@ TEST(DialogTemplateTest, MainHasNoOkOrCancelControl) {
         EXPECT_NE(control.id, std::uint32_t{IDOK});
         EXPECT_NE(control.id, std::uint32_t{IDCANCEL});
         if (control.windowClass == "Button") {
-            EXPECT_NE(control.style & BS_TYPEMASK, std::uint32_t{BS_DEFPUSHBUTTON}) << control.caption;
+            EXPECT_NE(control.style & BS_TYPEMASK, std::uint32_t{BS_DEFPUSHBUTTON})
+                << control.caption;
         }
     }
 }
@@ -210,7 +275,8 @@ TEST_P(CreatedDialogTest, HasTheTemplatesControls) {
 
     RECT client = {};
     GetClientRect(dialog.get(), &client);
-    ExpectSameRect(client, DialogUnitsToPixels(dialog.get(), {0, 0, want.rect.width, want.rect.height}));
+    ExpectSameRect(client,
+                   DialogUnitsToPixels(dialog.get(), {0, 0, want.rect.width, want.rect.height}));
 
     const std::vector<HWND> children = ChildrenInOrder(dialog.get());
     ASSERT_EQ(children.size(), want.controlCount);
@@ -218,7 +284,8 @@ TEST_P(CreatedDialogTest, HasTheTemplatesControls) {
         const ExpectedControl& expected = want.controls[i];
         HWND control = children[i];
         SCOPED_TRACE("control " + std::to_string(i + 1) + ": " + WindowText(control));
-        EXPECT_EQ(static_cast<std::uint32_t>(GetDlgCtrlID(control)) & (want.extended ? kNoIdExtended : kNoIdPlain),
+        EXPECT_EQ(static_cast<std::uint32_t>(GetDlgCtrlID(control)) &
+                      (want.extended ? kNoIdExtended : kNoIdPlain),
                   expected.id);
         EXPECT_EQ(lstrcmpiA(ClassOf(control).c_str(), expected.windowClass), 0) << ClassOf(control);
         if (expected.caption != nullptr && expected.caption[0] != '#') {
@@ -226,7 +293,8 @@ TEST_P(CreatedDialogTest, HasTheTemplatesControls) {
         }
         EXPECT_TRUE(IsWindowEnabled(control));
         EXPECT_NE(GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE, 0);
-        if ((expected.style & SS_TYPEMASK) != SS_ICON || std::string(expected.windowClass) != "Static") {
+        if ((expected.style & SS_TYPEMASK) != SS_ICON ||
+            std::string(expected.windowClass) != "Static") {
             ExpectSameRect(RectInParent(control), DialogUnitsToPixels(dialog.get(), expected.rect));
         }
     }
@@ -241,7 +309,8 @@ TEST_P(CreatedDialogTest, StaticTextsFitTheirFields) {
     ASSERT_NE(font, nullptr);
     for (HWND control : ChildrenInOrder(dialog.get())) {
         const auto style = static_cast<std::uint32_t>(GetWindowLongA(control, GWL_STYLE));
-        if (lstrcmpiA(ClassOf(control).c_str(), "Static") != 0 || (style & SS_TYPEMASK) == SS_ICON) {
+        if (lstrcmpiA(ClassOf(control).c_str(), "Static") != 0 ||
+            (style & SS_TYPEMASK) == SS_ICON) {
             continue;
         }
         const std::string text = WindowText(control);
@@ -279,9 +348,9 @@ TEST(CreatedDialogTest, MainIsShownAsAnAppWindowOfFixedSize) {
 TEST(CreatedDialogTest, MainTabsThroughItsControlsInOrder) {
     CreatedDialog dialog(IDD_MAIN);
     ASSERT_NE(dialog.get(), nullptr);
-    const int expected[] = {IDC_ADD_FILES,  IDC_REMOVE_FILE, IDC_ASK_OVERWRITE, IDC_PASSWORD,
-                            IDC_VERIFY,     IDC_RUN,         IDC_EXIT,          IDC_FILE_LIST,
-                            IDC_DELETE_SOURCES, IDC_WEB,     IDC_ADD_FILES};
+    const int expected[] = {IDC_ADD_FILES,      IDC_REMOVE_FILE, IDC_ASK_OVERWRITE, IDC_PASSWORD,
+                            IDC_VERIFY,         IDC_RUN,         IDC_EXIT,          IDC_FILE_LIST,
+                            IDC_DELETE_SOURCES, IDC_WEB,         IDC_ADD_FILES};
     HWND control = GetNextDlgTabItem(dialog.get(), nullptr, FALSE);
     for (int id : expected) {
         ASSERT_NE(control, nullptr);
@@ -301,7 +370,9 @@ TEST(CreatedDialogTest, AboutIsHiddenUntilShownAndDefaultsToOk) {
 
 TEST(StringTableTest, HoldsTheAboutItemsText) {
     char text[64] = {};
-    ASSERT_GT(LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, static_cast<int>(sizeof text)), 0);
+    ASSERT_GT(
+        LoadStringA(GetModuleHandleA(nullptr), IDS_ABOUTBOX, text, static_cast<int>(sizeof text)),
+        0);
     EXPECT_STREQ(text, "&About Lockvane...");
 }
 
@@ -351,7 +422,8 @@ TEST(IconTest, IsOneSixteenColourImageOfThirtyTwoPixels) {
 
     RGBQUAD palette[16];
     std::memcpy(palette, image.data() + sizeof header, kPaletteSize);
-    const auto* colours = reinterpret_cast<const unsigned char*>(image.data() + sizeof header + kPaletteSize);
+    const auto* colours =
+        reinterpret_cast<const unsigned char*>(image.data() + sizeof header + kPaletteSize);
     const auto* mask = colours + kColourBytes;
     int transparent = 0;
     int shades[256] = {};
@@ -360,7 +432,8 @@ TEST(IconTest, IsOneSixteenColourImageOfThirtyTwoPixels) {
             ++transparent;
             continue;
         }
-        const unsigned index = (pixel % 2 == 0 ? colours[pixel / 2] >> 4 : colours[pixel / 2]) & 0xFu;
+        const unsigned index =
+            (pixel % 2 == 0 ? colours[pixel / 2] >> 4 : colours[pixel / 2]) & 0xFu;
         const RGBQUAD& colour = palette[index];
         EXPECT_TRUE(colour.rgbRed == colour.rgbGreen && colour.rgbGreen == colour.rgbBlue)
             << "pixel " << pixel << " is not grey";
@@ -413,7 +486,8 @@ TEST(ManifestTest, BringsCommonControlsSixAndDpiAwareness) {
     // from shows that the manifest chose it.
     char path[MAX_PATH] = {};
     GetModuleFileNameA(comctl, path, MAX_PATH);
-    EXPECT_TRUE(version.dwMajorVersion == 6 || StrStrIA(path, "common-controls_6595b64144ccf1df_6.") != nullptr)
+    EXPECT_TRUE(version.dwMajorVersion == 6 ||
+                StrStrIA(path, "common-controls_6595b64144ccf1df_6.") != nullptr)
         << path;
 
     EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
@@ -427,8 +501,9 @@ TEST(MakerTest, HomePageIsOnTheWebHost) {
 // says it handles them.
 TEST(ManifestTest, DeclaresLongPathAwareness) {
     const std::string manifest = ResourceBytes(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID);
-    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
-                            "true</longPathAware>"),
+    EXPECT_NE(manifest.find(
+                  "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                  "true</longPathAware>"),
               std::string::npos);
 }
 

@@ -35,17 +35,26 @@ const DisplayNameCase kDisplayNameCases[] = {
     {"ColonDoesNotSeparate", "C:a.txt", "C:a.txt"},
     {"NetworkShare", "\\\\server\\share\\b.lkv", "b.lkv"},
     {"Latin1", "C:\\D\xC3\xA9j\xC3\xA0\\caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
-    {"LatinExtendedLookAlike", "C:\\t\\\xC4\x88" "afe.txt", "\xC4\x88" "afe.txt"},
+    {"LatinExtendedLookAlike",
+     "C:\\t\\\xC4\x88"
+     "afe.txt",
+     "\xC4\x88"
+     "afe.txt"},
     {"Cyrillic", "C:\\\xD0\x94\xD0\xBE\xD0\xBA\\\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt",
      "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.txt"},
     // U+30BD, whose code page 932 form ends in the byte 0x5C.
-    {"Cjk", "C:\\\xE6\x96\x87\xE6\x9B\xB8\\\xE3\x82\xBD\xE6\x96\x87.txt", "\xE3\x82\xBD\xE6\x96\x87.txt"},
+    {"Cjk", "C:\\\xE6\x96\x87\xE6\x9B\xB8\\\xE3\x82\xBD\xE6\x96\x87.txt",
+     "\xE3\x82\xBD\xE6\x96\x87.txt"},
     {"CjkLast", "C:\\d\\x\xE3\x82\xBD", "x\xE3\x82\xBD"},
     {"EmojiSurrogatePair", "C:\\d\\\xF0\x9F\x98\x80.txt", "\xF0\x9F\x98\x80.txt"},
     {"CombiningMark", "C:\\d\\e\xCC\x81t\xC3\xA9.txt", "e\xCC\x81t\xC3\xA9.txt"},
     {"FullWidthReverseSolidusIsAName", "C:\\d\\\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt",
      "\xEF\xBC\x8E\xEF\xBC\x8E\xEF\xBC\xBCx.txt"},
-    {"DivisionSlashIsAName", "C:\\d\\a\xE2\x88\x95" "b.txt", "a\xE2\x88\x95" "b.txt"},
+    {"DivisionSlashIsAName",
+     "C:\\d\\a\xE2\x88\x95"
+     "b.txt",
+     "a\xE2\x88\x95"
+     "b.txt"},
 };
 
 class DisplayNameTest : public testing::TestWithParam<DisplayNameCase> {};
@@ -61,9 +70,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, DisplayNameTest, testing::ValuesIn(kDisplayNameC
 // A name the shell hands over with a lone surrogate reaches the list as the
 // conversion leaves it; its row shows the name, and nothing breaks.
 TEST(DisplayNameTest, NameWithALoneSurrogateAfterConversion) {
-    const std::string path = Utf16ToUtf8(u"C:\\d\\a\xD800" u"b.txt");
+    const std::string path = Utf16ToUtf8(
+        u"C:\\d\\a\xD800"
+        u"b.txt");
     const std::string name = DisplayName(path);
-    EXPECT_EQ(name, Utf16ToUtf8(u"a\xD800" u"b.txt"));
+    EXPECT_EQ(name, Utf16ToUtf8(u"a\xD800"
+                                u"b.txt"));
     EXPECT_TRUE(IsValidUtf8(name));
     EXPECT_EQ(Utf8ToUtf16(DisplayName(Utf16ToUtf8(u"C:\\d\\\xDC00"))).size(), 1u);
 }
@@ -82,48 +94,91 @@ const std::u16string kPadding = u"junk\0more\0\0"s;
 
 // Units whose low byte is a zero, a backslash or a space, and a surrogate
 // pair: a reader of bytes would take them for separators.
-const std::u16string kLowZero = u"\u0100";    // Ā
+const std::u16string kLowZero = u"\u0100";       // Ā
 const std::u16string kLowBackslash = u"\u305C";  // ぜ
 const std::u16string kLowSpace = u"\u3020";
 const std::u16string kEmoji = u"\U0001F600";
 
 const OpenFileCase kOpenFileCases[] = {
-    {"OnePath", u"C:\\docs\\a.txt\0\0"s + kPadding, 8, OpenFileForm::kExplorer,
+    {"OnePath",
+     u"C:\\docs\\a.txt\0\0"s + kPadding,
+     8,
+     OpenFileForm::kExplorer,
      {u"C:\\docs\\a.txt"}},
-    {"OnePathWithSpaces", u"C:\\my docs\\a b.txt\0\0"s, 11, OpenFileForm::kExplorer,
+    {"OnePathWithSpaces",
+     u"C:\\my docs\\a b.txt\0\0"s,
+     11,
+     OpenFileForm::kExplorer,
      {u"C:\\my docs\\a b.txt"}},
     {"OnePathInDriveRoot", u"C:\\a.txt\0\0"s, 3, OpenFileForm::kExplorer, {u"C:\\a.txt"}},
-    {"OnePathNonAscii", u"C:\\t\\\u0108afe.txt\0\0"s, 5, OpenFileForm::kExplorer,
+    {"OnePathNonAscii",
+     u"C:\\t\\\u0108afe.txt\0\0"s,
+     5,
+     OpenFileForm::kExplorer,
      {u"C:\\t\\\u0108afe.txt"}},
-    {"FolderAndNames", u"C:\\docs\0a.txt\0b.txt\0c.txt\0\0"s + kPadding, 8,
-     OpenFileForm::kExplorer, {u"C:\\docs\\a.txt", u"C:\\docs\\b.txt", u"C:\\docs\\c.txt"}},
-    {"NamesKeepTheDialogsOrder", u"C:\\docs\0z.txt\0a.txt\0\0"s, 8, OpenFileForm::kExplorer,
+    {"FolderAndNames",
+     u"C:\\docs\0a.txt\0b.txt\0c.txt\0\0"s + kPadding,
+     8,
+     OpenFileForm::kExplorer,
+     {u"C:\\docs\\a.txt", u"C:\\docs\\b.txt", u"C:\\docs\\c.txt"}},
+    {"NamesKeepTheDialogsOrder",
+     u"C:\\docs\0z.txt\0a.txt\0\0"s,
+     8,
+     OpenFileForm::kExplorer,
      {u"C:\\docs\\z.txt", u"C:\\docs\\a.txt"}},
-    {"DriveRootGetsOneBackslash", u"C:\\\0a.txt\0b.txt\0\0"s, 4, OpenFileForm::kExplorer,
+    {"DriveRootGetsOneBackslash",
+     u"C:\\\0a.txt\0b.txt\0\0"s,
+     4,
+     OpenFileForm::kExplorer,
      {u"C:\\a.txt", u"C:\\b.txt"}},
-    {"FolderWithFinalSlashAndNoBackslash", u"C:/docs/\0a.txt\0b.txt\0\0"s, 9,
-     OpenFileForm::kExplorer, {u"C:/docs/a.txt", u"C:/docs/b.txt"}},
-    {"FinalSlashAfterABackslashStillGetsOne", u"C:\\docs/\0a.txt\0b.txt\0\0"s, 9,
-     OpenFileForm::kExplorer, {u"C:\\docs/\\a.txt", u"C:\\docs/\\b.txt"}},
-    {"ListCutOffByTheBufferEnd", u"C:\\docs\0a.txt\0b.t"s, 8, OpenFileForm::kExplorer,
+    {"FolderWithFinalSlashAndNoBackslash",
+     u"C:/docs/\0a.txt\0b.txt\0\0"s,
+     9,
+     OpenFileForm::kExplorer,
+     {u"C:/docs/a.txt", u"C:/docs/b.txt"}},
+    {"FinalSlashAfterABackslashStillGetsOne",
+     u"C:\\docs/\0a.txt\0b.txt\0\0"s,
+     9,
+     OpenFileForm::kExplorer,
+     {u"C:\\docs/\\a.txt", u"C:\\docs/\\b.txt"}},
+    {"ListCutOffByTheBufferEnd",
+     u"C:\\docs\0a.txt\0b.t"s,
+     8,
+     OpenFileForm::kExplorer,
      {u"C:\\docs\\a.txt", u"C:\\docs\\b.t"}},
     {"NonAsciiFolderAndNames",
-     u"C:\\\u0414\u043E\u043A\0\u0444\u0430\u0439\u043B.txt\0\u6587.txt\0"s + kEmoji + u".txt\0e\u0301.txt\0\0"s,
-     7, OpenFileForm::kExplorer,
-     {u"C:\\\u0414\u043E\u043A\\\u0444\u0430\u0439\u043B.txt", u"C:\\\u0414\u043E\u043A\\\u6587.txt",
-      u"C:\\\u0414\u043E\u043A\\" + kEmoji + u".txt", u"C:\\\u0414\u043E\u043A\\e\u0301.txt"}},
-    {"UnitsWithSeparatorLowBytesAreWhole",
-     u"C:\\"s + kLowBackslash + u"\0"s + kLowZero + u"a\0b"s + kLowSpace + u"\0\0"s, 5,
+     u"C:\\\u0414\u043E\u043A\0\u0444\u0430\u0439\u043B.txt\0\u6587.txt\0"s + kEmoji +
+         u".txt\0e\u0301.txt\0\0"s,
+     7,
      OpenFileForm::kExplorer,
-     {u"C:\\" + kLowBackslash + u"\\" + kLowZero + u"a", u"C:\\" + kLowBackslash + u"\\b" + kLowSpace}},
-    {"OlderFormOnePath", u"C:\\DOCS\\A.TXT\0"s + kPadding, 8, OpenFileForm::kOlder,
+     {u"C:\\\u0414\u043E\u043A\\\u0444\u0430\u0439\u043B.txt",
+      u"C:\\\u0414\u043E\u043A\\\u6587.txt", u"C:\\\u0414\u043E\u043A\\" + kEmoji + u".txt",
+      u"C:\\\u0414\u043E\u043A\\e\u0301.txt"}},
+    {"UnitsWithSeparatorLowBytesAreWhole",
+     u"C:\\"s + kLowBackslash + u"\0"s + kLowZero + u"a\0b"s + kLowSpace + u"\0\0"s,
+     5,
+     OpenFileForm::kExplorer,
+     {u"C:\\" + kLowBackslash + u"\\" + kLowZero + u"a",
+      u"C:\\" + kLowBackslash + u"\\b" + kLowSpace}},
+    {"OlderFormOnePath",
+     u"C:\\DOCS\\A.TXT\0"s + kPadding,
+     8,
+     OpenFileForm::kOlder,
      {u"C:\\DOCS\\A.TXT"}},
-    {"OlderFormFolderAndNames", u"C:\\DOCS A.TXT B.TXT\0"s + kPadding, 8, OpenFileForm::kOlder,
+    {"OlderFormFolderAndNames",
+     u"C:\\DOCS A.TXT B.TXT\0"s + kPadding,
+     8,
+     OpenFileForm::kOlder,
      {u"C:\\DOCS\\A.TXT", u"C:\\DOCS\\B.TXT"}},
-    {"OlderFormDriveRoot", u"C:\\ A.TXT B.TXT\0"s, 4, OpenFileForm::kOlder,
+    {"OlderFormDriveRoot",
+     u"C:\\ A.TXT B.TXT\0"s,
+     4,
+     OpenFileForm::kOlder,
      {u"C:\\A.TXT", u"C:\\B.TXT"}},
     {"OlderFormLowSpaceIsNoSeparator",
-     u"C:\\"s + kLowSpace + u" A"s + kLowSpace + u" B" + kEmoji + u"\0"s, 5, OpenFileForm::kOlder,
+     u"C:\\"s + kLowSpace + u" A"s + kLowSpace + u" B" + kEmoji + u"\0"s,
+     5,
+     OpenFileForm::kOlder,
      {u"C:\\" + kLowSpace + u"\\A" + kLowSpace, u"C:\\" + kLowSpace + u"\\B" + kEmoji}},
 };
 
@@ -180,10 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Buffers, IsCutOffSelectionTest, testing::ValuesIn(kCutO
 // character, a surrogate pair included.
 void ToCp1252(const std::u16string& text, std::string& bytes, bool& usedDefault) {
     static const char16_t kRow80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     bytes.clear();
     usedDefault = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -231,7 +285,10 @@ const CodePageCase kCodePageCases[] = {
     {"Ascii", u"k9#Tz!", "k9#Tz!", true},
     {"Latin1KeepsItsBytes", u"p\u00E4ssw\u00F6rd", "\x70\xE4\x73\x73\x77\xF6\x72\x64", true},
     {"EuroRow", u"\u20ACuro\u2122", "\x80uro\x99", true},
-    {"UnassignedByteRoundTrips", u"a\u0081b", "a\x81" "b", true},
+    {"UnassignedByteRoundTrips", u"a\u0081b",
+     "a\x81"
+     "b",
+     true},
     {"Empty", u"", "", true},
     {"LatinExtendedIsNotACp1252Letter", u"\u0108afe12", "?afe12", false},
     {"Cyrillic", u"\u043F\u0430\u0440\u043E\u043B\u044C", "??????", false},
@@ -329,7 +386,8 @@ const ButtonCase kButtonCases[] = {
     {"EmptyList", 0, Bytes("abcdef"), Bytes("abcdef"), -1, false, false},
     {"DoubleByteCountsTwice", 1, So932(2), So932(2), -1, false, false},
     {"ThreeDoubleBytesAreSix", 1, So932(3), So932(3), -1, true, false},
-    {"Latin1CountsItsBytes", 1, Cp1252(u"p\u00E4ss\u00F6"), Cp1252(u"p\u00E4ss\u00F6"), -1, false, false},
+    {"Latin1CountsItsBytes", 1, Cp1252(u"p\u00E4ss\u00F6"), Cp1252(u"p\u00E4ss\u00F6"), -1, false,
+     false},
     {"OutsideTheCodePageCountsItsDefaultCharacter", 1, Cp1252(u"\u0108afe12"),
      Cp1252(u"\u0108afe12"), -1, true, false},
     {"OutsideTheCodePageFiveAreNotEnough", 1, Cp1252(u"\u0108afe1"), Cp1252(u"\u0108afe1"), -1,
@@ -414,10 +472,8 @@ struct LookCase {
 };
 
 const LookCase kLookCases[] = {
-    {"RightAfterALook", 1000, 1000, false},
-    {"OneShortOfTheInterval", 1049, 1000, false},
-    {"AtTheInterval", 1050, 1000, true},
-    {"LongAfter", 5000, 1000, true},
+    {"RightAfterALook", 1000, 1000, false},        {"OneShortOfTheInterval", 1049, 1000, false},
+    {"AtTheInterval", 1050, 1000, true},           {"LongAfter", 5000, 1000, true},
     {"FirstLookOfARunStartedAtZero", 50, 0, true},
 };
 
