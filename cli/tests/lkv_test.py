@@ -78,6 +78,12 @@ def native():
     return OPTIONS.wine_run is None
 
 
+def host_environment():
+    """Wine turns the host's arguments into UTF-16 by the host's locale: a
+    UTF-8 one, as a user's terminal has, whatever the test was started in."""
+    return dict(os.environ, LC_ALL="C.UTF-8") if not native() else None
+
+
 def command(args):
     if native():
         return [OPTIONS.lkv] + args
@@ -138,7 +144,7 @@ class LkvTest(unittest.TestCase):
         completed = subprocess.run(
             command(list(args)), cwd=self.folder.root, input=stdin,
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT,
-            start_new_session=True)
+            start_new_session=True, env=host_environment())
         return Run(completed)
 
     def assertLine(self, run, line):
@@ -166,6 +172,20 @@ class RoundTrips(LkvTest):
         self.assertEqual(run.status, 0, run.err)
         for name, size in zip(names, sizes):
             self.assertEqual(self.folder.read(name), pattern(size, size + 1), name)
+
+    def test_a_name_outside_the_code_page_is_the_file_processed(self):
+        # Under Wine the arguments reach lkv.exe in UTF-16 from the host's
+        # UTF-8; a look-alike twin beside the file must not be touched.
+        chosen, twin = "\u0108afe.txt", "Cafe.txt"
+        self.folder.write(chosen, b"the chosen file")
+        self.folder.write(twin, b"its plain twin")
+        run = self.lkv("--password-file", "pw", "--delete", chosen)
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read(chosen + ".lkv"),
+                         transformed(b"the chosen file", self.PASSWORD.encode()))
+        self.assertFalse(self.folder.exists(chosen))
+        self.assertEqual(self.folder.read(twin), b"its plain twin")
+        self.assertFalse(self.folder.exists(twin + ".lkv"))
 
     def test_files_are_taken_in_the_order_given(self):
         # The second decrypts what the first has just written.
