@@ -241,30 +241,9 @@ bool PasswordAccepted(CFileCipher& cipher, const std::string& password, UserProm
 
 }  // namespace
 
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons) {
-    NoMonitor monitor;
-    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
-                    updateButtons, monitor, RealFileAccess());
-}
-
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor) {
-    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
-                    updateButtons, monitor, RealFileAccess());
-}
-
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons, FileAccess& fileAccess) {
-    NoMonitor monitor;
-    return RunBatch(files, password, verification, options, prompt, busy, removeFileAt,
-                    updateButtons, monitor, fileAccess);
+RunMonitor& NoRunMonitor() {
+    static NoMonitor monitor;
+    return monitor;
 }
 
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,

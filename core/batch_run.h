@@ -61,29 +61,18 @@ struct BatchResult {
 using RemoveFileAtFn = std::function<void(std::size_t position)>;
 using UpdateButtonsFn = std::function<void()>;
 
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons);
-
-// The same run, told of every block through `monitor`.
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor);
-
 class FileAccess;
+// The real file system (file_streams.h).
+FileAccess& RealFileAccess();
+// A monitor that lets every run go to its end.
+RunMonitor& NoRunMonitor();
 
-// The same run with the file system reached through `files`, so that a test
-// can make one file's device fail.
+// The run. `monitor` is told of every block; `fileAccess` is how the files
+// are reached, so that a test can make one file's device fail.
 BatchResult RunBatch(const PendingFileList& files, const std::string& password,
                      const std::string& verification, const RunOptions& options, UserPrompt& prompt,
                      BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons, FileAccess& fileAccess);
-BatchResult RunBatch(const PendingFileList& files, const std::string& password,
-                     const std::string& verification, const RunOptions& options, UserPrompt& prompt,
-                     BusyIndicator& busy, const RemoveFileAtFn& removeFileAt,
-                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor,
-                     FileAccess& fileAccess);
+                     const UpdateButtonsFn& updateButtons, RunMonitor& monitor = NoRunMonitor(),
+                     FileAccess& fileAccess = RealFileAccess());
 
 }  // namespace lockvane

@@ -100,7 +100,7 @@ protected:
                 ASSERT_LT(position, remaining.size());
                 remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(position));
             },
-            [this] { ++updates; }, access);
+            [this] { ++updates; }, NoRunMonitor(), access);
     }
 
     void ExpectUntouchedRun() {
