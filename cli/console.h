@@ -3,6 +3,7 @@
 // implementation for POSIX, one for Windows; text here is always UTF-8.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ bool IsDirectory(const std::string& path);
 // The files under `folder`, at every depth, in byte order of their paths.
 // False when the folder cannot be listed.
 bool FilesBelow(const std::string& folder, std::vector<std::string>& files);
+// A path as lkv holds it (UTF-8 on Windows, the bytes it is elsewhere) as
+// the standard library takes it, and back.
+std::filesystem::path FileSystemPath(const std::string& path);
+std::string PathText(const std::filesystem::path& path);
 
 // The code page a password is converted to when none is given: 1252 on
 // Linux, where no system code page exists, the system's ANSI code page on

@@ -129,18 +129,11 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool FilesBelow(const std::string& folder, std::vector<std::string>& files) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, error), end;
-    if (error) return false;
-    for (; it != end; it.increment(error)) {
-        if (error) return false;
-        if (it->is_regular_file(error)) files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return true;
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::path(path);
 }
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 int DefaultCodePage() { return 1252; }
 

@@ -147,18 +147,11 @@ bool IsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool FilesBelow(const std::string& folder, std::vector<std::string>& files) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::recursive_directory_iterator it(fs::u8path(folder), error), end;
-    if (error) return false;
-    for (; it != end; it.increment(error)) {
-        if (error) return false;
-        if (it->is_regular_file(error)) files.push_back(it->path().u8string());
-    }
-    std::sort(files.begin(), files.end());
-    return true;
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::u8path(path);
 }
+
+std::string PathText(const std::filesystem::path& path) { return path.u8string(); }
 
 int DefaultCodePage() { return static_cast<int>(GetACP()); }
 
