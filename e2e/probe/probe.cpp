@@ -3,47 +3,49 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cwchar>
 #include <string>
 
 #include "probe_ids.h"
 
 namespace {
 
-void AddRow(HWND dialog, const std::string& text) {
-    SendDlgItemMessageA(dialog, IDC_PROBE_LIST, LB_ADDSTRING, 0,
+void AddRow(HWND dialog, const std::wstring& text) {
+    SendDlgItemMessageW(dialog, IDC_PROBE_LIST, LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void OnAddFiles(HWND dialog) {
-    char buffer[260] = "*.*";
-    OPENFILENAMEA open = {};
+    // Wide, as the program it stands in for: names reach the rows as chosen.
+    wchar_t buffer[260] = L"*.*";
+    OPENFILENAMEW open = {};
     open.lStructSize = sizeof open;
     open.hwndOwner = dialog;
-    open.lpstrFilter = "All files\0*.*\0";
+    open.lpstrFilter = L"All files\0*.*\0";
     open.lpstrFile = buffer;
-    open.nMaxFile = sizeof buffer;
+    open.nMaxFile = sizeof buffer / sizeof buffer[0];
     open.Flags = OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_EXPLORER;
-    if (!GetOpenFileNameA(&open)) {
-        AddRow(dialog, "cancelled");
+    if (!GetOpenFileNameW(&open)) {
+        AddRow(dialog, L"cancelled");
         return;
     }
     // A folder followed by names when a second string follows the first; the
     // probe reports the dialog's name offset too, to see how it marks roots.
-    const std::string folder = buffer;
-    AddRow(dialog, "offset " + std::to_string(open.nFileOffset));
-    if (buffer[folder.size() + 1] == '\0') {
+    const std::wstring folder = buffer;
+    AddRow(dialog, L"offset " + std::to_wstring(open.nFileOffset));
+    if (buffer[folder.size() + 1] == L'\0') {
         AddRow(dialog, folder);
         return;
     }
-    for (const char* name = buffer + folder.size() + 1; *name; name += strlen(name) + 1) {
-        AddRow(dialog, folder + (folder.back() == '\\' ? "" : "\\") + name);
+    for (const wchar_t* name = buffer + folder.size() + 1; *name; name += wcslen(name) + 1) {
+        AddRow(dialog, folder + (folder.back() == L'\\' ? L"" : L"\\") + name);
     }
 }
 
 void OnAsk(HWND dialog) {
     const int answer = MessageBoxA(dialog, "Overwrite file \"T:\\probe.txt\"?", "Warning",
                                    MB_ICONQUESTION | MB_YESNO);
-    AddRow(dialog, answer == IDYES ? "yes" : answer == IDNO ? "no" : "other");
+    AddRow(dialog, answer == IDYES ? L"yes" : answer == IDNO ? L"no" : L"other");
 }
 
 void OnDestroy(HWND dialog) {

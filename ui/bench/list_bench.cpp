@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "framework/win_app.h"
 #include "ui/lockvane_dlg.h"
 #include "ui/res/resource.h"
+#include "testing/temp_folder.h"
 #include "ui/tests/wine_harness.h"
 
 namespace lockvane {
@@ -84,7 +87,10 @@ TEST_F(ListBench, ThousandRowsDroppedAndRemovedAtTheEndOfARun) {
                 "round %d: drop of %d rows shown after %.0f ms; run %.0f ms, "
                 "of which removing the rows %.0f ms\n",
                 round + 1, kFiles, dropMs, runMs, removalMs);
-            for (const std::string& path : paths) ::DeleteFileA((path + ".lkv").c_str());
+            for (const std::string& path : paths) {
+                std::error_code ignored;
+                std::filesystem::remove(testing::NativePath(path + ".lkv"), ignored);
+            }
         }
         ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });

@@ -569,9 +569,9 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndRunFollowsThemAtOnce) {
     TempFolder folder;
     for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteText(folder.Path(name), name);
     for (int i = 0; i < kLongNames; ++i) WriteText(folder.Path(LongName(i)), "long");
-    char previousFolder[MAX_PATH] = {};
-    ::GetCurrentDirectoryA(MAX_PATH, previousFolder);
-    ::SetCurrentDirectoryA(folder.Root().c_str());
+    wchar_t previousFolder[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, previousFolder);
+    ::SetCurrentDirectoryW(NativePath(folder.Root()).c_str());
     BoxWatcher open("Open", ChooseInOpenDialog(c.typed != nullptr ? c.typed : LongSelection()));
     Run([&](HWND dialog) {
         TypePasswords(dialog, "secret1", "secret1");
@@ -585,7 +585,7 @@ TEST_P(AddFilesTest, ChosenFilesAreAppendedAndRunFollowsThemAtOnce) {
         EXPECT_THAT(ListRows(dialog, IDC_FILE_LIST), IsEmpty());
         PostKey(dialog, VK_ESCAPE);
     });
-    ::SetCurrentDirectoryA(previousFolder);
+    ::SetCurrentDirectoryW(previousFolder);
     EXPECT_EQ(open.Boxes().size(), 1u);
     for (const std::string& name : c.rows) {
         EXPECT_TRUE(ReadText(folder.Path(name) + ".lkv").has_value()) << name;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -484,11 +485,11 @@ TEST(ManifestTest, BringsCommonControlsSixAndDpiAwareness) {
     ASSERT_EQ(getVersion(&version), S_OK);
     // Wine's side-by-side copy reports version 5 of itself; where it came
     // from shows that the manifest chose it.
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(comctl, path, MAX_PATH);
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(comctl, path, MAX_PATH);
     EXPECT_TRUE(version.dwMajorVersion == 6 ||
-                StrStrIA(path, "common-controls_6595b64144ccf1df_6.") != nullptr)
-        << path;
+                StrStrIW(path, L"common-controls_6595b64144ccf1df_6.") != nullptr)
+        << std::filesystem::path(path).u8string();
 
     EXPECT_NE(manifest.find("<dpiAware"), std::string::npos);
 }
