@@ -139,11 +139,11 @@ InterruptExits::InterruptExits() {
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = false; }
 
 bool ReadFirstLine(const std::string& path, std::string& line) {
-    return ReadFirstLineOf(_wfopen(Wide(Utf8ToUtf16(path)), L"rb"), line);
+    return ReadFirstLineOf(_wfopen(Utf8ToWide(path).c_str(), L"rb"), line);
 }
 
 bool IsDirectory(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(Utf8ToUtf16(path)));
+    const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

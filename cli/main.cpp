@@ -11,7 +11,7 @@
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
-        args.push_back(lockvane::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+        args.push_back(lockvane::WideToUtf8(argv[i]));
     }
     return lockvane::cli::RunLkv(args);
 }

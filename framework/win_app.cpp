@@ -36,15 +36,6 @@ std::wstring ModulePath(HINSTANCE instance) {
     }
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
-    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
-}
-
-std::string Utf8(const std::wstring& wide) {
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
-}
-
 // The text in the ANSI code page; with `exactly`, empty when a character has
 // no form there (the system would otherwise put a look-alike in its place).
 std::string Ansi(const std::wstring& wide, bool exactly) {
@@ -100,9 +91,9 @@ void CWinApp::Startup(HINSTANCE instance) {
     // The names are cut from the UTF-8 path, whose multi-byte characters never
     // hold a backslash or a dot byte; the caption is for reading only, so a
     // look-alike there does no harm.
-    const std::string path = Utf8(ModulePath(instance));
-    appName_ = Ansi(Wide(AppNameFromModulePath(path)), false);
-    helpFileWidePath_ = Wide(HelpPathFromModulePath(path));
+    const std::string path = WideToUtf8(ModulePath(instance));
+    appName_ = Ansi(Utf8ToWide(AppNameFromModulePath(path)), false);
+    helpFileWidePath_ = Utf8ToWide(HelpPathFromModulePath(path));
     helpFilePath_ = Ansi(helpFileWidePath_, true);
 }
 

@@ -129,4 +129,17 @@ bool IsValidUtf8(const std::string& utf8) {
     return true;
 }
 
+#ifdef _WIN32
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wide characters are UTF-16 code units");
+
+std::wstring Utf8ToWide(const std::string& utf8) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
+}
+
+std::string WideToUtf8(const std::wstring& wide) {
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+#endif
+
 }  // namespace lockvane

@@ -15,4 +15,11 @@ std::string Utf16ToUtf8(const std::u16string& utf16);
 // surrogate, nothing past U+10FFFF).
 bool IsValidUtf8(const std::string& utf8);
 
+#ifdef _WIN32
+// The same conversions in the system's own wide characters, which are UTF-16
+// code units on Windows: what the W calls take and give.
+std::wstring Utf8ToWide(const std::string& utf8);
+std::string WideToUtf8(const std::wstring& wide);
+#endif
+
 }  // namespace lockvane

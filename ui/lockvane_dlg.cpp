@@ -114,10 +114,6 @@ std::string LoadResourceString(UINT id) {
     return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
-std::string ToUtf8(const wchar_t* text, std::size_t units) {
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), units));
-}
-
 int ListCount(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCOUNT, 0, 0)); }
 int ListSelection(HWND list) { return static_cast<int>(::SendMessageA(list, LB_GETCURSEL, 0, 0)); }
 
@@ -313,7 +309,7 @@ void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
             std::vector<wchar_t> name(length + 2);
             const UINT copied =
                 system_dlls::DragQueryFileW(drop.Handle(), index, name.data(), length + 1);
-            AppendFile(ToUtf8(name.data(), copied));
+            AppendFile(WideToUtf8(std::wstring(name.data(), copied)));
         }
     }
     UpdateButtons();

@@ -7,10 +7,7 @@ namespace {
 
 // The box in UTF-16, so that a path in its text reads as it stands on the disk.
 int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    const std::u16string wideText = Utf8ToUtf16(text);
-    const std::u16string wideCaption = Utf8ToUtf16(caption);
-    return ::MessageBoxW(owner, reinterpret_cast<const wchar_t*>(wideText.c_str()),
-                         reinterpret_cast<const wchar_t*>(wideCaption.c_str()), type);
+    return ::MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 }  // namespace

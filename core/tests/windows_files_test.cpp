@@ -30,11 +30,6 @@ using testing::WriteFile;
 
 const char kPassword[] = "secret";
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
 std::vector<std::string> Sorted(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     return names;
@@ -89,14 +84,14 @@ TEST_F(WindowsFiles, NamesOutsideTheCodePageGoThereAndBack) {
         EXPECT_THAT(Run(RunOptions{true, true}).processed, ElementsAre(0u)) << name;
         EXPECT_EQ(ReadFile(path), plain) << name;
         EXPECT_EQ(NamesIn(folder.Root()), std::vector<std::string>{name}) << name;
-        DeleteFileW(Wide(path).c_str());
+        DeleteFileW(Utf8ToWide(path).c_str());
     }
     EXPECT_THAT(prompt.calls, IsEmpty());
 }
 
 TEST_F(WindowsFiles, FullWidthTraversalNameStaysInItsFolder) {
     const std::string inner = folder.Path("inner");
-    CreateDirectoryW(Wide(inner).c_str(), nullptr);
+    CreateDirectoryW(Utf8ToWide(inner).c_str(), nullptr);
     const Bytes plain = PatternBytes(2000, 4);
     const Bytes decoy = PatternBytes(2000, 5);
     // "．．＼x.txt": full-width full stops and backslash, which best fit
@@ -115,7 +110,7 @@ TEST_F(WindowsFiles, FullWidthTraversalNameStaysInItsFolder) {
 
 // Set up and read back through the long form directly, so that the check
 // does not lean on the code it checks.
-std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + Utf8ToWide(path); }
 
 void WriteLong(const std::string& path, const Bytes& bytes) {
     HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -204,7 +199,8 @@ public:
         GetModuleFileNameW(nullptr, self, MAX_PATH);
         std::wstring program = self;
         program = program.substr(0, program.find_last_of(L'\\') + 1) + L"core_hold_open.exe";
-        std::wstring commandLine = L"\"" + program + L"\" " + mode + L" \"" + Wide(path) + L"\"";
+        std::wstring commandLine =
+            L"\"" + program + L"\" " + mode + L" \"" + Utf8ToWide(path) + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;

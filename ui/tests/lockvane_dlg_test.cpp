@@ -521,7 +521,7 @@ std::function<void(HWND)> ChooseInOpenDialog(std::string typed) {
         GUITHREADINFO thread{};
         thread.cbSize = sizeof thread;
         ::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &thread);
-        ::SetWindowTextW(thread.hwndFocus, Wide(typed).c_str());
+        ::SetWindowTextW(thread.hwndFocus, Utf8ToWide(typed).c_str());
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     };
 }
@@ -886,14 +886,9 @@ TEST_P(InterferenceTest, AMessagePostedDuringTheRunChangesNeitherTheListNorTheRu
 INSTANTIATE_TEST_SUITE_P(Messages, InterferenceTest, ::testing::ValuesIn(kInterferenceCases),
                          CaseName<InterferenceCase>);
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string text = Utf8ToUtf16(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
 // A file of that size whose bytes are all zero and take no room on the disk.
 void MakeSparseFile(const std::string& path, LONGLONG size) {
-    HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = ::CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     LARGE_INTEGER end{};
@@ -905,7 +900,7 @@ void MakeSparseFile(const std::string& path, LONGLONG size) {
 
 LONGLONG FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!::GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
     return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -925,9 +920,9 @@ public:
         const std::wstring stopName = L"lockvane-probe-stop-" + suffix;
         ready_ = ::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
         stop_ = ::CreateEventW(nullptr, TRUE, FALSE, stopName.c_str());
-        std::wstring command = L"\"" + ProbeProgram() + L"\" " +
-                               std::to_wstring(reinterpret_cast<UINT_PTR>(window)) + L" " +
-                               readyName + L" " + stopName + L" \"" + Wide(resultPath_) + L"\"";
+        std::wstring command =
+            L"\"" + ProbeProgram() + L"\" " + std::to_wstring(reinterpret_cast<UINT_PTR>(window)) +
+            L" " + readyName + L" " + stopName + L" \"" + Utf8ToWide(resultPath_) + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -1388,7 +1383,9 @@ protected:
         ::SetCurrentDirectoryW(previousFolder_);
         MainWindowTest::TearDown();
     }
-    void OpenIn(const TempFolder& folder) { ::SetCurrentDirectoryW(Wide(folder.Root()).c_str()); }
+    void OpenIn(const TempFolder& folder) {
+        ::SetCurrentDirectoryW(Utf8ToWide(folder.Root()).c_str());
+    }
 
     wchar_t previousFolder_[MAX_PATH] = {};
 };
@@ -1419,7 +1416,7 @@ TEST_F(UnicodeNameRunTest, FilesChosenInTheOpenDialogAreTheFilesProcessed) {
     const std::string twin = WriteText(In(folder, kPlainTwin), "the plain twin");
     wchar_t previousFolder[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, previousFolder);
-    ::SetCurrentDirectoryW(Wide(folder.Root()).c_str());
+    ::SetCurrentDirectoryW(Utf8ToWide(folder.Root()).c_str());
     BoxWatcher open("Open", ChooseInOpenDialog(Quoted(names)));
     BoxWatcher errors("Error", BoxWatcher::Press(IDOK));
     Run([&](HWND dialog) {
@@ -1511,7 +1508,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, AnsiCodePageTest, ::testing::ValuesIn(kAnsiC
 // control, for the window's own message loop to deliver.
 void PostTyped(HWND dialog, int controlId, const std::string& text) {
     HWND field = ::GetDlgItem(dialog, controlId);
-    for (wchar_t unit : Wide(text)) ::PostMessageW(field, WM_CHAR, unit, 1);
+    for (wchar_t unit : Utf8ToWide(text)) ::PostMessageW(field, WM_CHAR, unit, 1);
 }
 
 struct RefusalCase {

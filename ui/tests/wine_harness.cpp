@@ -189,27 +189,18 @@ void PostKey(HWND dialog, WPARAM key) {
 }
 
 void SetControlText(HWND dialog, int controlId, const char* text) {
-    ::SetDlgItemTextW(dialog, controlId, Wide(text).c_str());
+    ::SetDlgItemTextW(dialog, controlId, Utf8ToWide(text).c_str());
 }
 
 bool IsControlEnabled(HWND dialog, int controlId) {
     return ::IsWindowEnabled(::GetDlgItem(dialog, controlId)) != FALSE;
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string wide = Utf8ToUtf16(utf8);
-    return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Utf8(const std::wstring& wide) {
-    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
-}
-
 std::string ControlText(HWND window) {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
     int copied = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return Utf8(text);
+    return WideToUtf8(text);
 }
 
 std::vector<std::string> ListRows(HWND dialog, int controlId) {
@@ -223,7 +214,7 @@ std::vector<std::string> ListRows(HWND dialog, int controlId) {
         LRESULT copied =
             ::SendMessageW(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-        rows.push_back(Utf8(text));
+        rows.push_back(WideToUtf8(text));
     }
     return rows;
 }
@@ -255,7 +246,7 @@ HDROP MakeDropOf(const std::vector<std::basic_string<Char>>& paths, BOOL wide) {
 
 HDROP MakeDrop(const std::vector<std::string>& paths) {
     std::vector<std::wstring> wide;
-    for (const std::string& path : paths) wide.push_back(Wide(path));
+    for (const std::string& path : paths) wide.push_back(Utf8ToWide(path));
     return MakeDropOf(wide, TRUE);
 }
 

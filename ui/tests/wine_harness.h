@@ -65,9 +65,6 @@ void FocusControl(HWND dialog, int controlId);
 void PostKey(HWND dialog, WPARAM key);
 
 // Texts here are UTF-8; the window side is UTF-16.
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
-
 void SetControlText(HWND dialog, int controlId, const char* text);
 bool IsControlEnabled(HWND dialog, int controlId);
 std::string ControlText(HWND window);
