@@ -1,23 +1,20 @@
 // The batch run behind the Run button: every entry of the list is encrypted
-// or decrypted by its name, with the user asked and told through small
-// interfaces, so that this code knows nothing of windows.
+// or decrypted by its name, with the user asked and told in the window's
+// words through small interfaces, so that this code knows nothing of windows.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/run_files.h"
+
 namespace lockvane {
 
-// Full paths of the files to process, in the order the user added them.
-using PendingFileList = std::vector<std::string>;
-
-struct RunOptions {
-    bool askBeforeOverwriting = true;
-    bool deleteSourceFiles = false;
-};
+// The caption of every error box of the program.
+inline constexpr char kErrorCaption[] = "Error";
+inline constexpr char kWarningCaption[] = "Warning";
 
 // The message boxes of a run.
 class UserPrompt {
@@ -37,19 +34,6 @@ public:
     virtual void Hide() = 0;
 };
 
-// Told after every block a run writes. The window keeps its thread seen as
-// alive with it; a terminal shows progress and stops on Ctrl+C.
-class RunMonitor {
-public:
-    virtual ~RunMonitor() = default;
-    // `done` of the `total` bytes of the input at `inputPath` are written
-    // (total 0 when the size is unknown). False stops the run: the file being
-    // written is discarded as incomplete, its source is kept, and no later
-    // file is started; the files already processed still leave the list.
-    virtual bool OnProgress(const std::string& inputPath, std::uint64_t done,
-                            std::uint64_t total) = 0;
-};
-
 // Positions (from 0, ascending) of the entries processed, as the list stood
 // when the run began.
 struct BatchResult {
@@ -61,11 +45,11 @@ struct BatchResult {
 using RemoveFileAtFn = std::function<void(std::size_t position)>;
 using UpdateButtonsFn = std::function<void()>;
 
-class FileAccess;
-// The real file system (file_streams.h).
-FileAccess& RealFileAccess();
-// A monitor that lets every run go to its end.
-RunMonitor& NoRunMonitor();
+// The window's text of a fact, with the file it names.
+std::string MessageFor(const FileFact& fact);
+std::string OverwriteQuestion(const std::string& outputPath);
+// The window's text for a password the run refuses; empty for one it takes.
+std::string MessageFor(PasswordVerdict verdict);
 
 // The run. `monitor` is told of every block; `fileAccess` is how the files
 // are reached, so that a test can make one file's device fail.

@@ -1,8 +1,16 @@
 #include "core/file_streams.h"
 
+#ifdef _WIN32
+#include <winerror.h>
+#else
+#include <cerrno>
+#endif
+
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <random>
+#include <vector>
 
 namespace lockvane {
 
@@ -54,10 +62,49 @@ std::size_t NameStart(const std::string& path) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path, bool keepWritersOut)
-    : file_(SystemFile::OpenForReading(path, keepWritersOut)) {}
+InputFile::InputFile(const std::string& path, const ReadMode& mode)
+    : path_(path), file_(SystemFile::OpenForReading(path, mode)) {
+    stateKnown_ = file_.IsOpen() && file_.State(stateAtOpen_);
+}
 
 bool InputFile::Size(std::uint64_t& size) const { return file_.IsOpen() && file_.Size(size); }
+
+bool InputFile::StateAtOpen(FileState& state) const {
+    state = stateAtOpen_;
+    return stateKnown_;
+}
+
+bool InputFile::ReadWhole() const {
+    FileState now;
+    return stateKnown_ && !failed_ && ended_ && file_.IsOpen() && file_.State(now) &&
+           Unchanged(stateAtOpen_, now) && bytesRead_ == stateAtOpen_.size;
+}
+
+SystemError InputFile::DeleteIfUnchanged(bool& changed) {
+    changed = false;
+    if (!ReadWhole()) {
+        changed = true;
+        return kNoSystemError;
+    }
+    // The name must still lead to the file that was read; a new version an
+    // editor put there is not ours to delete.
+    FileState underName;
+    SystemError error = kNoSystemError;
+    if (!StateOfPath(path_, false, underName, error)) {
+        changed = true;
+        return error;
+    }
+    if (underName.identity != stateAtOpen_.identity || underName.isLink) {
+        changed = true;
+        return kNoSystemError;
+    }
+    if (file_.CanDeleteThroughHandle()) {
+        if (!file_.DeleteThroughHandle()) return file_.Error();
+        file_.Close();
+        return kNoSystemError;
+    }
+    return DeleteFileIfUnchanged(path_, stateAtOpen_, changed);
+}
 
 std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
     if (!IsOpen() || ended_) {
@@ -99,7 +146,9 @@ OutputFile::OutputFile(const std::string& finalPath) : finalPath_(finalPath) {
     }
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() {
+    if (!Discard()) RemoveLeftoversWhenPossible(temporaryPath_);
+}
 
 bool OutputFile::Write(const unsigned char* data, std::size_t size) {
     if (!IsOpen() || failed_) {
@@ -125,36 +174,98 @@ bool OutputFile::Close() {
     return closed && !failed_;
 }
 
-bool OutputFile::PutInPlace() {
+bool OutputFile::Identity(FileIdentity& identity) const {
+    FileState state;
+    if (!IsOpen() || !file_.State(state)) return false;
+    identity = state.identity;
+    return true;
+}
+
+SystemError OutputFile::PutInPlace(bool replacing) {
     file_.Close();
-    if (temporaryPath_.empty() || !ReplaceFilePath(temporaryPath_, finalPath_)) {
-        Discard();
-        return false;
-    }
+#ifdef _WIN32
+    if (temporaryPath_.empty()) return ERROR_FILE_NOT_FOUND;
+#else
+    if (temporaryPath_.empty()) return ENOENT;
+#endif
+    const SystemError error = replacing ? ReplaceFilePath(temporaryPath_, finalPath_)
+                                        : PlaceFileNewly(temporaryPath_, finalPath_);
+    if (error == kNoSystemError) temporaryPath_.clear();
+    return error;
+}
+
+bool OutputFile::Discard() {
+    file_.Close();
+    if (temporaryPath_.empty()) return true;
+    if (DeleteFilePath(temporaryPath_) != kNoSystemError) return false;
     temporaryPath_.clear();
     return true;
 }
 
-void OutputFile::Discard() {
-    file_.Close();
-    if (!temporaryPath_.empty()) {
-        DeleteFilePath(temporaryPath_);
-        temporaryPath_.clear();
+namespace {
+
+struct Leftovers {
+    std::mutex lock;
+    std::vector<std::string> paths;
+};
+
+Leftovers& TheLeftovers() {
+    static Leftovers leftovers;
+    return leftovers;
+}
+
+}  // namespace
+
+void RemoveLeftoversWhenPossible(const std::string& path) {
+    Leftovers& leftovers = TheLeftovers();
+    const std::lock_guard<std::mutex> held(leftovers.lock);
+    leftovers.paths.push_back(path);
+}
+
+void RetryLeftoverRemovals(FileAccess& access) {
+    Leftovers& leftovers = TheLeftovers();
+    const std::lock_guard<std::mutex> held(leftovers.lock);
+    std::vector<std::string> still;
+    for (const std::string& path : leftovers.paths) {
+        if (!access.RemoveLeftover(path)) still.push_back(path);
     }
+    leftovers.paths.swap(still);
+}
+
+std::size_t LeftoverCount() {
+    Leftovers& leftovers = TheLeftovers();
+    const std::lock_guard<std::mutex> held(leftovers.lock);
+    return leftovers.paths.size();
 }
 
 std::unique_ptr<InputFile> FileAccess::OpenForReading(const std::string& path,
-                                                      bool keepWritersOut) {
-    return std::make_unique<InputFile>(path, keepWritersOut);
+                                                      const ReadMode& mode) {
+    return std::make_unique<InputFile>(path, mode);
 }
 
 PathState FileAccess::ProbeOutput(const std::string& path) { return ProbeOutputPath(path); }
+
+bool FileAccess::LookUp(const std::string& path, FileState& state) {
+    SystemError error = kNoSystemError;
+    return StateOfPath(path, true, state, error);
+}
 
 std::unique_ptr<OutputFile> FileAccess::OpenForWriting(const std::string& path) {
     return std::make_unique<OutputFile>(path);
 }
 
-bool FileAccess::RemoveFile(const std::string& path) { return DeleteFilePath(path); }
+SystemError FileAccess::SyncFolderOf(const std::string& path) {
+    return lockvane::SyncFolderOf(path);
+}
+
+bool FileAccess::RemoveLeftover(const std::string& path) {
+    const SystemError error = DeleteFilePath(path);
+    if (error == kNoSystemError) return true;
+    FileState state;
+    SystemError lookError = kNoSystemError;
+    // Gone already, then nothing is left over.
+    return !StateOfPath(path, false, state, lookError);
+}
 
 FileAccess& RealFileAccess() {
     static FileAccess access;

@@ -16,21 +16,37 @@ namespace lockvane {
 
 class InputFile : public InputStream {
 public:
-    // Opens for reading only; never creates the file. With `keepWritersOut`
-    // no other program may write to it while it is open (see SystemFile).
-    explicit InputFile(const std::string& path, bool keepWritersOut = false);
+    // Opens for reading only; never creates the file (see ReadMode). What the
+    // file is at the open is kept, to be compared with what it is later.
+    explicit InputFile(const std::string& path, const ReadMode& mode = ReadMode());
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
     bool IsOpen() const override { return file_.IsOpen(); }
     std::size_t Read(unsigned char* buffer, std::size_t capacity) override;
     bool Failed() const override { return failed_; }
+    // Why the open or the last read failed.
+    SystemError Error() const { return file_.Error(); }
 
     std::uint64_t BytesRead() const { return bytesRead_; }
     // The file's length as the system sees it when asked.
     bool Size(std::uint64_t& size) const;
+    // The file as it was when it was opened; false when the system could not
+    // say, in which case no later comparison can succeed.
+    bool StateAtOpen(FileState& state) const;
+    // True when the file is as it was at the open and the reads took every
+    // byte of it: nothing was added, cut or rewritten while it was read.
+    virtual bool ReadWhole() const;
+    // Deletes the file that was read, and only if it is unchanged and still
+    // under its name; `changed` is set when it is not, and nothing is deleted.
+    virtual SystemError DeleteIfUnchanged(bool& changed);
     void Close() { file_.Close(); }
 
 private:
+    const std::string path_;
     SystemFile file_;
+    FileState stateAtOpen_;
+    bool stateKnown_ = false;
     bool ended_ = false;
     bool failed_ = false;
     std::uint64_t bytesRead_ = 0;
@@ -65,13 +81,24 @@ public:
     // closes the file that bytes handed to it were lost; the file is closed
     // all the same.
     virtual bool Close();
-    // Moves the closed, complete file under its final name in one step,
-    // replacing what stood there. On failure the temporary file is removed
-    // and the final name holds what it held.
-    virtual bool PutInPlace();
-    // Closes and removes the temporary file.
-    void Discard();
+    // Why the creation, a write, a flush or the close failed.
+    SystemError Error() const { return file_.Error(); }
+    // Gives the open file the permission bits of its source.
+    bool TakePermissionsOf(const FileState& source) { return file_.TakePermissionsOf(source); }
+    // The identity of the file being written, which it keeps under its final
+    // name.
+    bool Identity(FileIdentity& identity) const;
 
+    // Moves the closed, complete file under its final name in one step. With
+    // `replacing`, what stands there is replaced; without, a file that has
+    // come to stand there is left alone and the result IsNameTaken. Nothing
+    // is removed on failure: the caller may try again or Discard.
+    virtual SystemError PutInPlace(bool replacing);
+    // Closes and removes the temporary file. False, with the file still
+    // there, when it cannot be removed yet (another program holds it).
+    bool Discard();
+
+    const std::string& FinalPath() const { return finalPath_; }
     const std::string& TemporaryPath() const { return temporaryPath_; }
 
 protected:
@@ -90,11 +117,25 @@ private:
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
-    virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path, bool keepWritersOut);
+    virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path,
+                                                      const ReadMode& mode);
     virtual PathState ProbeOutput(const std::string& path);
+    // The state of the file the name leads to, through links.
+    virtual bool LookUp(const std::string& path, FileState& state);
     virtual std::unique_ptr<OutputFile> OpenForWriting(const std::string& path);
-    virtual bool RemoveFile(const std::string& path);
+    // Has a rename in the folder of `path` reach the disk.
+    virtual SystemError SyncFolderOf(const std::string& path);
+    // Removes a temporary file of ours that could not be removed when it was
+    // given up (another program held it); false while it still cannot be.
+    virtual bool RemoveLeftover(const std::string& path);
 };
+
+// Temporary files of this process that another program kept from being
+// removed when their run gave them up: each run tries them again, at its
+// start and at its end, and so does the program as it ends.
+void RemoveLeftoversWhenPossible(const std::string& path);
+void RetryLeftoverRemovals(FileAccess& access);
+std::size_t LeftoverCount();
 
 FileAccess& RealFileAccess();
 

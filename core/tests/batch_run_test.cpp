@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 #include <set>
@@ -466,34 +467,47 @@ TEST_F(BatchRun, FolderAsInput) {
 
 // --- Links under the output's name ------------------------------------------
 
-// The output is written aside and put in the link's place: whatever the link
-// leads to is never written through it.
-TEST_F(BatchRun, HardLinkToTheInputUnderTheOutputNameLeavesTheInputIntact) {
-    options = {true, false};
+// An output name that leads back to the source (a hard link, a symbolic
+// link) is refused before anything is written, whatever the options: the
+// source would otherwise be replaced by its own transform, or deleted as the
+// only copy.
+struct LinkToSourceCase {
+    const char* name;
+    bool symbolic;
+    RunOptions options;
+};
+const LinkToSourceCase kLinksToSource[] = {
+    {"HardLinkAsked", false, {true, false}},
+    {"HardLinkDeleting", false, {false, true}},
+#ifndef _WIN32
+    {"SymbolicLinkAsked", true, {true, false}},
+    {"SymbolicLinkDeleting", true, {false, true}},
+#endif
+};
+
+class BatchRunLinkToSource : public BatchRun,
+                             public ::testing::WithParamInterface<LinkToSourceCase> {};
+
+TEST_P(BatchRunLinkToSource, IsRefusedAsInputAndNothingIsTouched) {
+    options = GetParam().options;
     const Bytes plain = PatternBytes(kTransformBlockSize + 3);
     const std::string path = Add("a.txt", plain);
-    fs::create_hard_link(testing::NativePath(path), testing::NativePath(path + ".lkv"));
-    prompt.AnswerYes();
-    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
-    EXPECT_THAT(prompt.calls, ElementsAre(Question(OverwriteQuestion(path + ".lkv"))));
+    if (GetParam().symbolic) {
+        fs::create_symlink(testing::NativePath(path), testing::NativePath(path + ".lkv"));
+    } else {
+        fs::create_hard_link(testing::NativePath(path), testing::NativePath(path + ".lkv"));
+    }
+    EXPECT_THAT(RunFiles().processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(InputError(path))));
     EXPECT_EQ(ReadFile(path), plain);
-    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(ReadFile(path + ".lkv"), plain);
     EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
 }
 
-#ifndef _WIN32
-TEST_F(BatchRun, SymbolicLinkToTheInputUnderTheOutputNameLeavesTheInputIntact) {
-    options.deleteSourceFiles = false;
-    const Bytes plain = PatternBytes(5000);
-    const std::string path = Add("a.txt", plain);
-    fs::create_symlink(path, path + ".lkv");
-    EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
-    EXPECT_THAT(prompt.calls, IsEmpty());
-    EXPECT_EQ(ReadFile(path), plain);
-    EXPECT_FALSE(fs::is_symlink(path + ".lkv"));
-    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
-}
+INSTANTIATE_TEST_SUITE_P(Links, BatchRunLinkToSource, ::testing::ValuesIn(kLinksToSource),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
+#ifndef _WIN32
 // A link to /dev/full under the output's name once stood for a full disk;
 // now the device is never written and the finished output takes the link's
 // place (a real full disk is tested on a small file system of its own).
@@ -536,13 +550,14 @@ public:
     std::vector<std::string> events;   // flushes, moves and removals, in order
     int outputsOpened = 0;
 
+    bool syncFails = false;
+
     std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                              bool keepWritersOut) override {
-        writersKeptOut.push_back(keepWritersOut);
-        if (inputFails && path == faultyPath) {
-            return std::make_unique<FailingInput>(path, bytesBeforeFault);
-        }
-        return FileAccess::OpenForReading(path, keepWritersOut);
+                                              const ReadMode& mode) override {
+        writersKeptOut.push_back(mode.keepWritersOut);
+        const bool fails = inputFails && path == faultyPath;
+        return std::make_unique<RecordingInput>(path, mode, *this,
+                                                fails ? bytesBeforeFault : kNoFault);
     }
     std::unique_ptr<OutputFile> OpenForWriting(const std::string& path) override {
         ++outputsOpened;
@@ -551,24 +566,47 @@ public:
         return std::make_unique<RecordingOutput>(
             fault == OutputFault::kOpenFails ? path + "-missing-folder/x" : path, *this, fault);
     }
-    bool RemoveFile(const std::string& path) override {
-        events.push_back("remove " + path);
-        return undeletable.count(path) == 0 && FileAccess::RemoveFile(path);
+    SystemError SyncFolderOf(const std::string& path) override {
+        events.push_back("sync");
+        const SystemError synced = FileAccess::SyncFolderOf(path);
+        return syncFails ? kDeviceError : synced;
     }
 
 private:
-    class FailingInput : public InputFile {
+    static constexpr std::size_t kNoFault = static_cast<std::size_t>(-1);
+#ifdef _WIN32
+    static constexpr SystemError kDeviceError = 1117;  // ERROR_IO_DEVICE
+    static constexpr SystemError kDenied = 5;          // ERROR_ACCESS_DENIED
+#else
+    static constexpr SystemError kDeviceError = EIO;
+    static constexpr SystemError kDenied = EACCES;
+#endif
+
+    // Delivers `left` bytes and then fails as a real read error would;
+    // its deletion is recorded and refused for an undeletable path.
+    class RecordingInput : public InputFile {
     public:
-        FailingInput(const std::string& path, std::size_t left) : InputFile(path), left_(left) {}
+        RecordingInput(const std::string& path, const ReadMode& mode, FaultyFileAccess& owner,
+                       std::size_t left)
+            : InputFile(path, mode), path_(path), owner_(owner), left_(left) {}
         std::size_t Read(unsigned char* buffer, std::size_t capacity) override {
+            if (left_ == kNoFault) return InputFile::Read(buffer, capacity);
             const std::size_t got = InputFile::Read(buffer, std::min(capacity, left_));
             left_ -= got;
             failed_ = left_ == 0;
             return got;
         }
         bool Failed() const override { return failed_ || InputFile::Failed(); }
+        SystemError DeleteIfUnchanged(bool& changed) override {
+            owner_.events.push_back("remove " + path_);
+            changed = false;
+            if (owner_.undeletable.count(path_) != 0) return kDenied;
+            return InputFile::DeleteIfUnchanged(changed);
+        }
 
     private:
+        const std::string path_;
+        FaultyFileAccess& owner_;
         std::size_t left_;
         bool failed_ = false;
     };
@@ -608,14 +646,11 @@ private:
             const bool closed = OutputFile::Close();
             return fault_ != OutputFault::kCloseFails && closed;
         }
-        // As a move that the system refuses: the temporary file goes.
-        bool PutInPlace() override {
+        // As a move that the system refuses for good.
+        SystemError PutInPlace(bool replacing) override {
             owner_.events.push_back("put in place");
-            if (fault_ == OutputFault::kReplaceFails) {
-                Discard();
-                return false;
-            }
-            return OutputFile::PutInPlace();
+            if (fault_ == OutputFault::kReplaceFails) return kDeviceError;
+            return OutputFile::PutInPlace(replacing);
         }
 
     private:
@@ -643,7 +678,7 @@ const FaultCase kFaults[] = {
     {"FlushFails", Fault::kFlushFails, false, 0, Blamed::kWrite},
     {"CloseFails", Fault::kCloseFails, false, 0, Blamed::kWrite},
     {"BytesLostWithoutAnError", Fault::kBytesLostSilently, false, kBlock + 7, Blamed::kWrite},
-    {"ReplaceFails", Fault::kReplaceFails, false, 0, Blamed::kOpen},
+    {"ReplaceFails", Fault::kReplaceFails, false, 0, Blamed::kWrite},
     {"FirstReadFails", Fault::kNone, true, 0, Blamed::kRead},
     {"ReadFailsInTheFirstBlock", Fault::kNone, true, 1000, Blamed::kRead},
     {"ReadFailsInALaterBlock", Fault::kNone, true, kBlock + 7, Blamed::kRead},
@@ -783,9 +818,9 @@ public:
     ClosingUnderTheRunAccess(std::string path, int openChecks)
         : path_(std::move(path)), openChecks_(openChecks) {}
     std::unique_ptr<InputFile> OpenForReading(const std::string& path,
-                                              bool keepWritersOut) override {
+                                              const ReadMode& mode) override {
         if (path != path_) {
-            return FileAccess::OpenForReading(path, keepWritersOut);
+            return FileAccess::OpenForReading(path, mode);
         }
         return std::make_unique<ClosingInput>(path, openChecks_);
     }
@@ -845,7 +880,19 @@ TEST_F(BatchRun, OutputReachesTheDiskAndItsNameBeforeItsSourceIsDeleted) {
     RunFiles(access);
     EXPECT_THAT(access.flushesToDisk, ElementsAre(false, true));
     EXPECT_THAT(access.events, ElementsAre("flush", "put in place", "flush to disk", "put in place",
-                                           "remove " + files[0]));
+                                           "sync", "remove " + files[0]));
+}
+
+TEST_F(BatchRun, AFolderWhoseNewNameCannotReachTheDiskKeepsTheSource) {
+    options.deleteSourceFiles = true;
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a", plain);
+    FaultyFileAccess access;
+    access.syncFails = true;
+    EXPECT_THAT(RunFiles(access).processed, IsEmpty());
+    EXPECT_THAT(prompt.calls, ElementsAre(Error(IncompleteError(path + ".lkv"))));
+    EXPECT_EQ(ReadFile(path), plain);
+    EXPECT_THAT(access.events, ::testing::Not(::testing::Contains("remove " + path)));
 }
 
 // --- A source that cannot be deleted ----------------------------------------
