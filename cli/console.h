@@ -45,6 +45,12 @@ constexpr int kInterruptedExitStatus = 130;
 // cannot be read.
 bool ReadFirstLine(const std::string& path, std::string& line);
 bool IsDirectory(const std::string& path);
+// The one form of a path that every step of a run uses: on Windows the full
+// path the system itself makes of it (relative parts, '/' and a trailing dot
+// or space resolved as every call would), so that the name an output is
+// derived from is the name that is read and deleted; elsewhere the path as
+// given.
+std::string FullPath(const std::string& path);
 // The files under `folder`, at every depth, in byte order of their paths.
 // False when the folder cannot be listed.
 bool FilesBelow(const std::string& folder, std::vector<std::string>& files);
@@ -52,6 +58,10 @@ bool FilesBelow(const std::string& folder, std::vector<std::string>& files);
 // the standard library takes it, and back.
 std::filesystem::path FileSystemPath(const std::string& path);
 std::string PathText(const std::filesystem::path& path);
+
+// The system's own text for an error code of the file calls (errno's, or
+// GetLastError's on Windows), in UTF-8, without a full stop or line end.
+std::string SystemReason(int error);
 
 // The code page a password is converted to when none is given: 1252 on
 // Linux, where no system code page exists, the system's ANSI code page on

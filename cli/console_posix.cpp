@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -129,11 +130,15 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+std::string FullPath(const std::string& path) { return path; }
+
 std::filesystem::path FileSystemPath(const std::string& path) {
     return std::filesystem::path(path);
 }
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string SystemReason(int error) { return std::strerror(error); }
 
 int DefaultCodePage() { return 1252; }
 

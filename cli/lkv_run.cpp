@@ -9,7 +9,8 @@
 #include "cli/console.h"
 #include "cli/lkv_version.h"
 #include "cli/terminal_prompt.h"
-#include "core/batch_run.h"
+#include "core/password_rules.h"
+#include "core/run_files.h"
 #include "text/unicode_text.h"
 
 namespace lockvane::cli {
@@ -34,7 +35,7 @@ struct Settings {
 
 void Error(const std::string& text) { WriteError("lkv: " + text + "\n"); }
 
-std::string Quoted(const std::string& path) { return OneLine('"' + path + '"'); }
+std::string Quoted(const std::string& path) { return ShownName(path); }
 
 // Overwrites a secret's bytes before its memory can be reused.
 void Wipe(std::string& secret) {
@@ -109,9 +110,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, 
 // to, and otherwise reported. `failed` counts what cannot even be tried.
 PendingFileList CollectFiles(const Settings& settings, std::size_t& failed) {
     PendingFileList files;
-    for (const std::string& arg : settings.files) {
+    for (const std::string& given : settings.files) {
+        const std::string arg = given.empty() ? given : FullPath(given);
         if (arg.empty()) {
-            Error("Could not open " + Quoted(arg) + " for input.");
+            Error(Quoted(arg) + ": cannot open for reading: no file has an empty name");
             ++failed;
         } else if (!IsDirectory(arg)) {
             files.push_back(arg);
@@ -179,6 +181,22 @@ bool PasswordBytes(const std::string& password, int codePage, std::string& bytes
     return true;
 }
 
+// The run's own refusals, before any file is touched.
+bool PasswordTaken(const std::string& bytes) {
+    switch (JudgePassword(bytes)) {
+    case PasswordVerdict::kAccepted:
+        return true;
+    case PasswordVerdict::kEmpty:
+        Error("Invalid password: it is empty.");
+        return false;
+    case PasswordVerdict::kZeroKey:
+        Error("The password reads the same backwards, so it would leave the files unchanged. "
+              "Please choose another password.");
+        return false;
+    }
+    return false;
+}
+
 std::string Summary(std::size_t done, std::size_t failed) {
     return std::to_string(done) + (done == 1 ? " file" : " files") + " done, " +
            std::to_string(failed) + " failed";
@@ -209,19 +227,21 @@ int RunLkv(const std::vector<std::string>& args) {
             !PasswordBytes(password, codePage, bytes)) {
             return status == kAllProcessed ? kSomeNotProcessed : status;
         }
+        if (!PasswordTaken(bytes)) return kSomeNotProcessed;
         ProgressLine progress(!settings.quiet && ErrorIsTerminal());
         const Overwrite overwrite = settings.overwrite     ? Overwrite::kAlways
                                     : settings.noOverwrite ? Overwrite::kNever
                                                            : Overwrite::kAsk;
-        TerminalPrompt prompt(overwrite, progress);
-        NoBusyIndicator busy;
-        RunOptions options;
-        options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
-        options.deleteSourceFiles = settings.deleteSources;
-        const BatchResult result = RunBatch(
-            files, bytes, bytes, options, prompt, busy, [](std::size_t) {}, [] {}, progress);
+        TerminalReport report(overwrite, progress);
+        RunRequest request(files, bytes);
+        request.options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
+        request.options.deleteSourceFiles = settings.deleteSources;
+        request.monitor = &progress;
+        const RunReport result = RunFiles(request, report);
         progress.Clear();
-        done = result.processed.size();
+        for (const EntryOutcome outcome : result.outcomes) {
+            if (outcome == EntryOutcome::kProcessed) ++done;
+        }
         failed += files.size() - done;
         stopped = result.stopped || Interrupted();
     }

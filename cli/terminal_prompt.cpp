@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/console.h"
+#include "text/unicode_text.h"
 
 namespace lockvane::cli {
 
@@ -17,7 +18,7 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string Escaped(unsigned char c) {
+std::string Escaped(char32_t c) {
     switch (c) {
     case '\n':
         return "\\n";
@@ -28,68 +29,126 @@ std::string Escaped(unsigned char c) {
     default:
         break;
     }
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    char hex[16];
+    if (c < 0x100) {
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+    } else {
+        std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+    }
     return hex;
 }
 
-bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-// The name in a message: what stands between its first and its last quote.
-std::string QuotedName(const std::string& text) {
-    const std::size_t first = text.find('"');
-    const std::size_t last = text.rfind('"');
-    if (first == std::string::npos || last == first) return std::string();
-    return text.substr(first + 1, last - first - 1);
+// Characters that would change what the rest of the line looks like: the
+// C0 and C1 controls, and the marks that reorder or isolate text.
+bool IsDisruptive(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
 }
+
+// The code point of the well-formed UTF-8 sequence at `at`, and its length;
+// 0 for a byte that starts none.
+std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& point) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                       : (lead & 0xF8) == 0xF0   ? 4
+                                                                 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    if (!IsValidUtf8(text.substr(at, length))) return 0;
+    point = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        point = (point << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    }
+    return length;
+}
+
+struct StepWords {
+    FileStep step;
+    bool namesOutput;
+    const char* words;
+};
+
+// What each step says of its file. A reason from the system follows.
+constexpr StepWords kStepWords[] = {
+    {FileStep::kOpenInput, false, "cannot open for reading"},
+    {FileStep::kSourceIsLink, false,
+     "is a symbolic link; with --delete only the file itself is taken, so that the link is not "
+     "deleted in its place"},
+    {FileStep::kOutputLeadsToSource, false, "its output's name leads back to it; not processed"},
+    {FileStep::kOpenOutput, true, "cannot write the output"},
+    {FileStep::kOutputWrittenThisRun, true,
+     "was written by this run from another file; not replaced"},
+    {FileStep::kAttachStreams, false, "cannot be processed"},
+    {FileStep::kTransform, false, "cannot be processed"},
+    {FileStep::kRead, false, "cannot read to its end"},
+    {FileStep::kWrite, true, "cannot write completely"},
+    {FileStep::kPlace, true, "cannot put the finished file in place"},
+    {FileStep::kSourceChanged, false,
+     "changed during the run; kept, and its output holds what was read"},
+    {FileStep::kDelete, false, "cannot delete"},
+};
 
 }  // namespace
 
-std::string OneLine(const std::string& text) {
-    std::size_t end = text.size();
-    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == ' ')) --end;
-    const std::size_t first = text.find('"');
-    const std::size_t last = text.rfind('"');
-    std::string line;
-    for (std::size_t i = 0; i < end; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const bool inName = first != std::string::npos && i > first && i < last;
-        if (!IsControl(c)) {
-            line.push_back(text[i]);
-        } else if (inName) {
-            line += Escaped(c);
-        } else {
-            line.push_back(' ');
+std::string ShownName(const std::string& path) {
+    std::string shown = "\"";
+    std::size_t at = 0;
+    while (at < path.size()) {
+        char32_t point = 0;
+        const std::size_t length = DecodeAt(path, at, point);
+        if (length == 0) {
+            shown += Escaped(static_cast<unsigned char>(path[at]));
+            ++at;
+            continue;
         }
+        if (IsDisruptive(point)) {
+            shown += Escaped(point);
+        } else if (point == '"') {
+            shown += "\\\"";
+        } else {
+            shown.append(path, at, length);
+        }
+        at += length;
     }
-    return line;
+    return shown + "\"";
 }
 
-void TerminalPrompt::ShowError(const std::string& text, const std::string&) {
-    progress_.Clear();
-    WriteError("lkv: " + OneLine(text) + "\n");
+std::string FactLine(const FileFact& fact, const std::string& reason) {
+    for (const StepWords& words : kStepWords) {
+        if (words.step != fact.step) continue;
+        std::string line = ShownName(words.namesOutput ? fact.outputPath : fact.inputPath) + ": " +
+                           words.words;
+        if (!reason.empty()) line += ": " + reason;
+        return line;
+    }
+    return ShownName(fact.inputPath) + ": failed";
 }
 
-bool TerminalPrompt::AskYesNo(const std::string& text, const std::string&) {
+void TerminalReport::OnFileFailed(const FileFact& fact) {
     progress_.Clear();
-    const std::string name = OneLine('"' + QuotedName(text) + '"');
+    const std::string reason = fact.error != kNoSystemError ? SystemReason(fact.error) : "";
+    WriteError("lkv: " + FactLine(fact, reason) + "\n");
+}
+
+bool TerminalReport::ShouldReplace(const std::string& outputPath) {
+    progress_.Clear();
+    const std::string name = ShownName(outputPath);
+    if (overwrite_ == Overwrite::kAlways) return true;
     if (overwrite_ == Overwrite::kNever) {
         WriteError("lkv: " + name + " exists; not overwritten.\n");
-        return true;
+        return false;
     }
     if (!InputIsTerminal()) {
         WriteError("lkv: " + name +
                    " exists; not overwritten, as there is no terminal to ask (see --overwrite).\n");
-        return true;
+        return false;
     }
     InterruptExits interruptExits;
     std::string answer;
-    if (!ReadInputLine(OneLine(text) + " [y/N] ", answer, false)) {
+    if (!ReadInputLine("Overwrite file " + name + "? [y/N] ", answer, false)) {
         WriteError("\n");
-        return true;
+        return false;
     }
-    const bool yes = !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
-    return !yes;
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 bool ProgressLine::OnProgress(const std::string& inputPath, std::uint64_t done,
@@ -124,7 +183,7 @@ bool ProgressLine::OnProgress(const std::string& inputPath, std::uint64_t done,
         std::snprintf(figures, sizeof figures, "  %.1f MB  %.1f MB/s", megabytes,
                       megabytes / elapsed);
     }
-    Draw(OneLine('"' + inputPath + '"') + figures);
+    Draw(ShownName(inputPath) + figures);
     return true;
 }
 

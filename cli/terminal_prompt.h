@@ -1,31 +1,36 @@
-// The window's side of a run, for a terminal: messages become lines on
-// standard error, the overwrite question is asked on the terminal when there
-// is one, and a long file shows a progress line.
+// The run's facts as lkv says them: one line each on standard error with the
+// file, what failed and the system's reason; the overwrite question asked on
+// the terminal when there is one; a progress line for a long file.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "core/batch_run.h"
+#include "core/run_files.h"
 
 namespace lockvane::cli {
 
-// A message as one line: line ends outside a quoted name become spaces, and
-// control characters inside one are shown escaped ("\n", "\x01"), so that
-// a name with a line end in it cannot split or fake a message.
-std::string OneLine(const std::string& text);
+// A name as every message shows it: in double quotes, with control
+// characters, bidirectional overrides and bytes that are not UTF-8 escaped
+// ("\n", "\x01", "\u202E"), so that a name cannot split, fake or reorder
+// what the user reads.
+std::string ShownName(const std::string& path);
+
+// What a fact says in lkv's words, without the "lkv: " that starts the line;
+// `reason` is the system's own text for its error, empty when there is none.
+std::string FactLine(const FileFact& fact, const std::string& reason);
 
 class ProgressLine;
 
 enum class Overwrite { kAsk, kAlways, kNever };
 
-class TerminalPrompt final : public UserPrompt {
+class TerminalReport final : public RunListener {
 public:
-    TerminalPrompt(Overwrite overwrite, ProgressLine& progress)
+    TerminalReport(Overwrite overwrite, ProgressLine& progress)
         : overwrite_(overwrite), progress_(progress) {}
 
-    void ShowError(const std::string& text, const std::string& caption) override;
-    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void OnFileFailed(const FileFact& fact) override;
+    bool ShouldReplace(const std::string& outputPath) override;
 
 private:
     const Overwrite overwrite_;
@@ -53,12 +58,6 @@ private:
     double started_ = 0;
     double drawn_ = 0;
     std::size_t shownWidth_ = 0;
-};
-
-class NoBusyIndicator final : public BusyIndicator {
-public:
-    void Show() override {}
-    void Hide() override {}
 };
 
 }  // namespace lockvane::cli

@@ -38,7 +38,6 @@ constexpr const wchar_t kAddFilesFilterLabel[] = L"All files";
 constexpr const wchar_t kAddFilesFilterPattern[] = L"*.*";
 constexpr const wchar_t kAddFilesInitialName[] = L"*.*";
 
-constexpr const char kErrorCaption[] = "Error";
 constexpr const char kTooManyFilesText[] =
     "Too many files were chosen at once.\nPlease add them in several smaller selections.";
 constexpr const char kPasswordCodePageText[] =

@@ -7,6 +7,7 @@ a terminal are worked."""
 
 import argparse
 import os
+import re
 import pty
 import select
 import signal
@@ -149,6 +150,13 @@ class LkvTest(unittest.TestCase):
 
     def assertLine(self, run, line):
         self.assertIn(line, run.lines, run.err)
+
+    def assertFailure(self, run, shown_name, words):
+        """A line that names the file, what failed and the system's reason.
+        lkv.exe names a file by its full path, which ends in the name given."""
+        name = re.escape(shown_name.strip('"'))
+        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}": {re.escape(words)}: .+$')
+        self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
 
     def assertSummary(self, run, done, failed):
         files = "file" if done == 1 else "files"
@@ -324,7 +332,8 @@ class Options(LkvTest):
         self.assertEqual((run.status, run.err), (0, ""))
         run = self.lkv("-q", "--password-file", "pw", "missing")
         self.assertEqual(run.status, 1)
-        self.assertEqual(run.lines, ['lkv: Could not open "missing" for input.'])
+        self.assertEqual(len(run.lines), 1, run.err)
+        self.assertFailure(run, '"missing"', "cannot open for reading")
 
     def test_version_and_help(self):
         run = self.lkv("--version")
@@ -388,8 +397,8 @@ class BadInput(LkvTest):
     def test_refused_passwords_touch_no_file(self):
         self.folder.write("a", b"one")
         cases = [
-            (b"", "lkv: Invalid password."),
-            (b"\n", "lkv: Invalid password."),
+            (b"", "lkv: Invalid password: it is empty."),
+            (b"\n", "lkv: Invalid password: it is empty."),
             (b"abccba\n", "lkv: The password reads the same backwards, so it would leave the "
                           "files unchanged. Please choose another password."),
             (b"x", "lkv: The password reads the same backwards, so it would leave the files "
@@ -419,7 +428,7 @@ class BadInput(LkvTest):
         self.folder.write("a", b"one")
         run = self.lkv("--password-file", "pw", "missing.txt", "a")
         self.assertEqual(run.status, 1, run.err)
-        self.assertLine(run, 'lkv: Could not open "missing.txt" for input.')
+        self.assertFailure(run, '"missing.txt"', "cannot open for reading")
         self.assertSummary(run, 1, 1)
         self.assertTrue(self.folder.exists("a.lkv"))
 
@@ -437,8 +446,9 @@ class BadInput(LkvTest):
         self.assertEqual(run.status, 1, run.err)
         self.assertTrue(self.folder.exists("two\nlines.lkv"))
         # Still one line, the name shown escaped.
-        self.assertEqual(run.lines, ['lkv: Could not open "gone\\nfile" for input.',
-                                     "1 file done, 1 failed"])
+        self.assertEqual(len(run.lines), 2, run.err)
+        self.assertFailure(run, '"gone\\nfile"', "cannot open for reading")
+        self.assertEqual(run.lines[1], "1 file done, 1 failed")
 
     @unittest.skipUnless(native(), "Linux names are bytes")
     def test_a_name_that_is_not_utf8_is_taken_as_its_bytes(self):

@@ -92,7 +92,7 @@ ButtonStates EnabledButtons(std::size_t rowCount, const PasswordText& password,
     // Texts the code page holds are the same exactly when their bytes are;
     // others are compared as typed, since their bytes would hide a difference.
     states.run = rowCount != 0 && password.typed == verify.typed &&
-                 password.ansi.size() >= kShortestPassword;
+                 LongEnoughToRun(password.ansi.size());
     states.removeFile = selectedRow >= 0;
     return states;
 }

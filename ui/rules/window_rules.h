@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/password_rules.h"
+
 namespace lockvane {
 
 // The part of a full path (UTF-8) after its last backslash, or the whole
@@ -73,9 +75,7 @@ RunEntry CheckRunEntry(std::size_t entries, const PasswordText& password,
                        const PasswordText& verification);
 
 // Run needs a list to work on and a password typed the same way twice that is
-// long enough; Remove file needs a selected row.
-inline constexpr std::size_t kShortestPassword = 6;
-
+// long enough (core/password_rules.h); Remove file needs a selected row.
 struct ButtonStates {
     bool run = false;
     bool removeFile = false;
