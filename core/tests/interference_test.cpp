@@ -183,11 +183,16 @@ TEST_P(SourceChange, LosesNothingAndDeletesOnlyWhatWasRead) {
     EXPECT_THAT(Run(monitor).processed, ElementsAre(0u));
     const Bytes output = ExpectedTransform(ReadFile(path + ".lkv"), kPassword);
     if (!changed) {
-        // The system kept the other program out of a source to be deleted.
-        EXPECT_TRUE(c.deleteSources);
+        // The system kept the other program out of the open source (Windows
+        // keeps writers out of one that is to be deleted, and Wine does not
+        // let a file open elsewhere be replaced): the run goes as usual.
         EXPECT_THAT(prompt.calls, IsEmpty());
         EXPECT_EQ(output, original);
-        EXPECT_FALSE(FileExists(path));
+        if (c.deleteSources) {
+            EXPECT_FALSE(FileExists(path));
+        } else {
+            EXPECT_EQ(ReadFile(path), original);
+        }
         return;
     }
     Bytes expectedSource = original;
