@@ -20,15 +20,3 @@ if (MINGW)
   # the tree's root, so two builds in two folders give the same bytes.
   add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
 endif()
-
-# lockvane_shipped_program(target): the link of a program that users get.
-# Terminal-server aware, no SEH handlers (exceptions unwind by DWARF tables),
-# relocatable and no-execute data, no debugging sections, and no link time
-# in the header, so that anyone can rebuild the same bytes from the same commit.
-function(lockvane_shipped_program target)
-  if (MINGW)
-    target_link_options(${target} PRIVATE -s
-      LINKER:--tsaware LINKER:--no-seh LINKER:--dynamicbase LINKER:--nxcompat
-      LINKER:--no-insert-timestamp LINKER:--build-id=none)
-  endif()
-endfunction()

@@ -2,15 +2,15 @@
 
 #include <cderr.h>
 
-#include <string>
+#include "framework/dll_search.h"
 
 namespace lockvane::system_dlls {
 
 namespace {
 
-// A DLL of the system folder, loaded by its full path, so that no search
-// decides which file it is. Never freed: the calls are made until the
-// process ends, and a drop or a dialog may still refer to its code.
+// A DLL of the system folder, loaded by its full path. Never freed: the
+// calls are made until the process ends, and a drop or a dialog may still
+// refer to its code.
 class SystemLibrary {
 public:
     explicit SystemLibrary(const wchar_t* name) : module_(LoadFromSystemFolder(name)) {}
@@ -25,14 +25,6 @@ public:
     }
 
 private:
-    static HMODULE LoadFromSystemFolder(const wchar_t* name) {
-        wchar_t folder[MAX_PATH] = {};
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return nullptr;
-        const std::wstring path = std::wstring(folder, length) + L"\\" + name;
-        return LoadLibraryExW(path.c_str(), nullptr, 0);
-    }
-
     HMODULE module_;  // owned, and kept for the process's life
 };
 

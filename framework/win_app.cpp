@@ -16,9 +16,57 @@ namespace {
 
 CWinApp* currentApp = nullptr;  // not owned: the global instance owns itself
 
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The class of the help viewer's window, by which WinHelpA finds a running one.
+constexpr wchar_t kHelpViewerClass[] = L"MS_WINHELP";
+// How long a starting viewer is given to take requests, as WinHelpA gives it.
+constexpr DWORD kHelpViewerStartMs = 30000;
+
+// The help viewer of the system: in the Windows folder, where every system
+// with WinHelp keeps it, else in the system folder; empty when neither has it.
+std::wstring HelpViewerPath() {
+    for (const auto folderOf : {GetSystemWindowsDirectoryW, GetSystemDirectoryW}) {
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = folderOf(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) continue;
+        const std::wstring path = std::wstring(folder, length) + L"\\winhlp32.exe";
+        if (IsFile(path)) return path;
+    }
+    return std::wstring();
+}
+
+// Starts the system's help viewer as WinHelpA would, hidden, and waits until
+// it takes requests. In its own folder, so that it looks for nothing in
+// the folder the user was in. True once its window is there.
+bool StartHelpViewer() {
+    const std::wstring viewer = HelpViewerPath();
+    if (viewer.empty()) return false;
+    const std::wstring folder = viewer.substr(0, viewer.rfind(L'\\'));
+    std::wstring commandLine = L"\"" + viewer + L"\" -x";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(viewer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &started))
+        return false;
+    WaitForInputIdle(started.hProcess, kHelpViewerStartMs);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return FindWindowW(kHelpViewerClass, nullptr) != nullptr;
+}
+
+// WinHelpA, which starts a viewer that is not running yet by its bare name,
+// from wherever the search finds one first: beside the program or in the
+// current folder, where a planted one may wait. So the viewer is started here
+// by its full path first, and WinHelpA only ever hands the request to it.
 class WinHelpEngine final : public HelpEngine {
 public:
     BOOL Show(HWND window, const char* helpFile, UINT command, ULONG_PTR data) override {
+        if (FindWindowW(kHelpViewerClass, nullptr) == nullptr && !StartHelpViewer()) return FALSE;
         return WinHelpA(window, helpFile, command, data);
     }
 };
@@ -52,11 +100,6 @@ std::string Ansi(const std::wstring& wide, bool exactly) {
     std::string ansi(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), size, nullptr, nullptr);
     return ansi;
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // The template number of the dialog holding the keyboard focus: the focused
@@ -119,10 +162,9 @@ void CWinApp::OnHelp() {
     const HWND mainWindow = mainWindow_ != nullptr ? mainWindow_->GetSafeHwnd() : nullptr;
     const ULONG_PTR context = kDialogHelpContextBase + FocusedDialogTemplate(mainWindow_);
     ScopedWaitCursor wait;
-    // The help engine is a program of its own, started by its bare name from
-    // wherever the search finds one first; without a help file to show there
-    // is nothing to start it for. A path with no exact ANSI form counts as
-    // absent: the engine would be handed another file's name.
+    // The help engine is a program of its own; without a help file to show
+    // there is nothing to start it for. A path with no exact ANSI form counts
+    // as absent: the engine would be handed another file's name.
     const bool helpFileThere = !helpFilePath_.empty() && IsFile(helpFileWidePath_);
     BOOL started = FALSE;
     if (helpFileThere)

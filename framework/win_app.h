@@ -18,7 +18,7 @@ public:
     virtual BOOL Show(HWND window, const char* helpFile, UINT command, ULONG_PTR data) = 0;
 };
 
-// The system's own WinHelpA.
+// The system's own WinHelpA, its viewer started from the system's folder.
 HelpEngine& RealHelpEngine();
 
 class CWinApp {

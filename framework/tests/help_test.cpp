@@ -1,10 +1,14 @@
 // F1 on the real window system: the help request travels up to a top-level
 // window, which sends the Help command to the main window and so to the
 // application, which starts the help engine with the focused dialog's context.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,29 +193,119 @@ TEST_F(HelpTest, AFolderNamedLikeTheHelpFileIsNoHelpFile) {
     EXPECT_EQ(seen.text, "Failed to launch help.");
 }
 
-// The system's own help engine (WinHelpA) starts its viewer by its bare
-// name; with no help file it is not asked to, so a viewer planted beside the
-// program or in the current folder never runs.
-TEST_F(HelpTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
-    app.SetHelpEngine(RealHelpEngine());
+// The help viewers that show up while this lives, each ended as soon as its
+// window is there: the system's viewer would otherwise wait on its own box
+// about a help file that is none, and the help request with it.
+class HelpViewers {
+public:
+    HelpViewers() : watch_([this] { Watch(); }) {}
+    ~HelpViewers() {
+        stop_ = true;
+        watch_.join();
+    }
+    HelpViewers(const HelpViewers&) = delete;
+    HelpViewers& operator=(const HelpViewers&) = delete;
+
+    // The program files of the viewers ended so far.
+    std::vector<std::filesystem::path> Ended() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ended_;
+    }
+
+private:
+    void Watch() {
+        while (!stop_) {
+            if (const HWND viewer = FindWindowW(L"MS_WINHELP", nullptr)) End(viewer);
+            Sleep(20);
+        }
+    }
+
+    void End(HWND viewer) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(viewer, &id);
+        const HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, id);
+        if (process == nullptr) return;
+        wchar_t path[MAX_PATH] = {};
+        DWORD length = MAX_PATH;
+        QueryFullProcessImageNameW(process, 0, path, &length);
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_.emplace_back(std::wstring(path, length));
+    }
+
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::filesystem::path> ended_;
+    std::thread watch_;
+};
+
+std::filesystem::path WindowsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
+    return std::filesystem::path(std::wstring(path, length));
+}
+
+// The real help engine, with a help viewer planted beside the program and in
+// the current folder, where a start by bare name would find one before the
+// system's own.
+class PlantedViewerTest : public HelpTest {
+protected:
+    void SetUp() override {
+        HelpTest::SetUp();
+        app.SetHelpEngine(RealHelpEngine());
+        ASSERT_TRUE(planted.PlantProgram(ProgramFolder() / kViewer));
+        ASSERT_TRUE(planted.PlantProgram(currentFolder / kViewer));
+        inCurrent = std::make_unique<CurrentFolder>(currentFolder);
+        ASSERT_TRUE(inCurrent->Entered());
+    }
+
+    // F1 in the main window, until the failure box shows; what it said.
+    MessageBoxSeen PressF1UntilTheFailureBox() {
+        MessageBoxSeen seen;
+        RunMainUntil([&] { return seen.found; },
+                     [&](ScriptedDialog&) {
+                         AnswerNextMessageBox(seen);
+                         PressKeys({}, VK_F1);
+                     });
+        return seen;
+    }
+
+    void ExpectNoPlantedViewerRan() const {
+        EXPECT_FALSE(PlantedFiles::Ran(ProgramFolder() / kViewer));
+        EXPECT_FALSE(PlantedFiles::Ran(currentFolder / kViewer));
+    }
+
+    static constexpr const wchar_t* kViewer = L"winhlp32.exe";
     TempFolder current;
     const std::filesystem::path currentFolder = std::filesystem::u8path(current.Root());
     PlantedFiles planted;
-    ASSERT_TRUE(planted.PlantProgram(ProgramFolder() / L"winhlp32.exe"));
-    ASSERT_TRUE(planted.PlantProgram(currentFolder / L"winhlp32.exe"));
-    CurrentFolder inCurrent(currentFolder);
-    ASSERT_TRUE(inCurrent.Entered());
+    std::unique_ptr<CurrentFolder> inCurrent;
+};
 
-    MessageBoxSeen seen;
-    RunMainUntil([&] { return seen.found; },
-                 [&](ScriptedDialog&) {
-                     AnswerNextMessageBox(seen);
-                     PressKeys({}, VK_F1);
-                 });
+// Without a help file the engine is not asked to start its viewer at all.
+TEST_F(PlantedViewerTest, WithoutAHelpFileAPlantedHelpViewerIsNotRun) {
+    EXPECT_EQ(PressF1UntilTheFailureBox().text, "Failed to launch help.");
+    ExpectNoPlantedViewerRan();
+}
 
-    EXPECT_EQ(seen.text, "Failed to launch help.");
-    EXPECT_FALSE(PlantedFiles::Ran(ProgramFolder() / L"winhlp32.exe"));
-    EXPECT_FALSE(PlantedFiles::Ran(currentFolder / L"winhlp32.exe"));
+// With a help file to show, F1 starts the system's own help viewer by its
+// full path, and no planted one. (The help file is none that the viewer can
+// show, so F1 ends with the failure box once the viewer is ended.)
+TEST_F(PlantedViewerTest, WithAHelpFileF1StartsTheSystemsHelpViewerAndNoPlantedOne) {
+    HelpFile helpFile(app.HelpFileWidePath());
+    std::vector<std::filesystem::path> ended;
+    {
+        HelpViewers viewers;
+        PressF1UntilTheFailureBox();
+        ended = viewers.Ended();
+    }
+
+    ExpectNoPlantedViewerRan();
+    ASSERT_EQ(ended.size(), 1u) << "one viewer started";
+    EXPECT_EQ(lstrcmpiW(ended[0].c_str(), (WindowsFolder() / kViewer).c_str()), 0) << ended[0];
 }
 
 // A folder whose name has no form in the ANSI code page: the child run of
