@@ -515,8 +515,13 @@ SystemError PlaceFileNewly(const std::string& from, const std::string& to) {
 #endif
     // A file system without the no-replace rename: a second name, which is
     // never made over an existing one, and then the temporary name goes.
-    if (link(from.c_str(), to.c_str()) != 0) return errno;
-    return Result(unlink(from.c_str()) == 0);
+    if (link(from.c_str(), to.c_str()) == 0) return Result(unlink(from.c_str()) == 0);
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+    // Nor hard links (FAT on a memory stick): a look just before the rename
+    // is the best such a file system allows.
+    struct stat status;
+    if (lstat(to.c_str(), &status) == 0) return EEXIST;
+    return Result(rename(from.c_str(), to.c_str()) == 0);
 }
 
 bool IsNameTaken(SystemError error) { return error == EEXIST; }

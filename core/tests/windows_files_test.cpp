@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/batch_run.h"
+#include "core/platform_files.h"
 #include "core/tests/test_support.h"
 #include "text/unicode_text.h"
 
@@ -271,6 +272,8 @@ TEST_F(WindowsFiles, OutputThatCannotBeReplacedIsReportedBeforeAnythingIsWritten
     {
         HoldingProcess reader(L"nodelete", path + ".lkv");
         ASSERT_TRUE(reader.Holds());
+        // The probe itself tells a held file from one that may be replaced.
+        EXPECT_EQ(ProbeOutputPath(path + ".lkv"), PathState::kNotReplaceable);
         EXPECT_THAT(Run(RunOptions{false, true}).processed, IsEmpty());
         EXPECT_THAT(prompt.calls,
                     ElementsAre(Error("Could not open \"" + path + ".lkv\" for output.")));
@@ -278,6 +281,7 @@ TEST_F(WindowsFiles, OutputThatCannotBeReplacedIsReportedBeforeAnythingIsWritten
     }
     EXPECT_EQ(ReadFile(path), plain);
     EXPECT_EQ(ReadFile(path + ".lkv"), existing);
+    EXPECT_EQ(ProbeOutputPath(path + ".lkv"), PathState::kReplaceable);
 }
 
 }  // namespace
