@@ -158,6 +158,13 @@ class LkvTest(unittest.TestCase):
         pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}": {re.escape(words)}: .+$')
         self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
 
+    def assertNamedLine(self, run, shown_name, rest):
+        """A line `lkv: "<name>"<rest>`; lkv.exe names the file by its full
+        path, which ends in the name given."""
+        name = re.escape(shown_name.strip('"'))
+        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}"{re.escape(rest)}$')
+        self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
+
     def assertSummary(self, run, done, failed):
         files = "file" if done == 1 else "files"
         self.assertEqual(run.lines[-1], f"{done} {files} done, {failed} failed", run.err)
@@ -286,7 +293,7 @@ class Overwriting(LkvTest):
     def test_no_overwrite_keeps_and_says_so(self):
         run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
         self.assertEqual(run.status, 1, run.err)
-        self.assertLine(run, 'lkv: "a.txt.lkv" exists; not overwritten.')
+        self.assertNamedLine(run, '"a.txt.lkv"', " exists; not overwritten.")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
 
     def test_without_a_terminal_the_file_is_skipped_without_waiting(self):
@@ -306,8 +313,9 @@ class Overwriting(LkvTest):
         process.stdout.close()
         process.stderr.close()
         self.assertEqual(status, 1, err)
-        self.assertIn('lkv: "a.txt.lkv" exists; not overwritten, as there is no terminal to ask '
-                      "(see --overwrite).", err.splitlines())
+        run = Run(subprocess.CompletedProcess([], status, b"", err.encode()))
+        self.assertNamedLine(run, '"a.txt.lkv"', " exists; not overwritten, as there is no "
+                             "terminal to ask (see --overwrite).")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
 
@@ -419,7 +427,7 @@ class BadInput(LkvTest):
         self.folder.write("a", b"one")
         run = self.lkv("--password-file", "pw", "dir", "a")
         self.assertEqual(run.status, 1, run.err)
-        self.assertLine(run, 'lkv: "dir" is a folder; lkv takes files (see -r).')
+        self.assertNamedLine(run, '"dir"', " is a folder; lkv takes files (see -r).")
         self.assertSummary(run, 1, 1)
         self.assertTrue(self.folder.exists("a.lkv"))
         self.assertFalse(self.folder.exists("dir.lkv"))
