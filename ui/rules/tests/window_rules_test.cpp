@@ -67,17 +67,19 @@ TEST_P(DisplayNameTest, IsThePartAfterTheLastBackslash) {
 INSTANTIATE_TEST_SUITE_P(Paths, DisplayNameTest, testing::ValuesIn(kDisplayNameCases),
                          CaseName<DisplayNameCase>);
 
-// A name the shell hands over with a lone surrogate reaches the list as the
-// conversion leaves it; its row shows the name, and nothing breaks.
+// A name the shell hands over with a lone surrogate reaches the list with
+// that surrogate, so that its row shows the name it is, not its U+FFFD twin.
 TEST(DisplayNameTest, NameWithALoneSurrogateAfterConversion) {
     const std::string path = Utf16ToUtf8(
         u"C:\\d\\a\xD800"
         u"b.txt");
     const std::string name = DisplayName(path);
-    EXPECT_EQ(name, Utf16ToUtf8(u"a\xD800"
-                                u"b.txt"));
-    EXPECT_TRUE(IsValidUtf8(name));
-    EXPECT_EQ(Utf8ToUtf16(DisplayName(Utf16ToUtf8(u"C:\\d\\\xDC00"))).size(), 1u);
+    EXPECT_EQ(Utf8ToUtf16(name),
+              u"a\xD800"
+              u"b.txt");
+    EXPECT_NE(name, DisplayName(Utf16ToUtf8(u"C:\\d\\a\uFFFDb.txt")));
+    EXPECT_EQ(Utf8ToUtf16(DisplayName(Utf16ToUtf8(u"C:\\d\\\xDC00"))),
+              std::u16string(1, u'\xDC00'));
 }
 
 struct OpenFileCase {
