@@ -109,6 +109,15 @@ TEST_P(EncodeInCodePageTest, GivesTheExactBytesOrRefuses) {
         EXPECT_EQ(exact, c.refused == 0);
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(bytes, c.bytes);
+        // Typed as UTF-8, as lkv reads it, where the text is UTF-8 at all.
+        const std::string utf8 = Utf16ToUtf8(c.text);
+        if (IsValidUtf8(utf8)) {
+            std::string fromUtf8 = "left over";
+            char32_t refusedFromUtf8 = 1;
+            EXPECT_EQ(EncodeInCodePage(utf8, c.codePage, fromUtf8, refusedFromUtf8), exact);
+            EXPECT_EQ(refusedFromUtf8, c.refused);
+            EXPECT_EQ(fromUtf8, c.bytes);
+        }
     } else {
         // Not known here: its first character is refused, and every other.
         EXPECT_EQ(exact, c.text.empty());
