@@ -147,11 +147,13 @@ bool IsDirectory(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Through the program's own conversion, not the library's, which throws on a
+// name with a lone surrogate that the walk may meet.
 std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::u8path(path);
+    return std::filesystem::path(Utf8ToWide(path));
 }
 
-std::string PathText(const std::filesystem::path& path) { return path.u8string(); }
+std::string PathText(const std::filesystem::path& path) { return WideToUtf8(path.wstring()); }
 
 int DefaultCodePage() { return static_cast<int>(GetACP()); }
 
