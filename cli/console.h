@@ -67,9 +67,5 @@ std::string SystemReason(int error);
 // Linux, where no system code page exists, the system's ANSI code page on
 // Windows, as the window takes it.
 int DefaultCodePage();
-bool CodePageKnown(int codePage);
-// `utf8` in the code page's bytes; false when a character has no byte
-// sequence there (no look-alike is ever substituted).
-bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes);
 
 }  // namespace lockvane::cli

@@ -3,13 +3,11 @@
 #include "cli/console_lines.h"
 
 #include <errno.h>
-#include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -141,60 +139,5 @@ std::string PathText(const std::filesystem::path& path) { return path.string(); 
 std::string SystemReason(int error) { return std::strerror(error); }
 
 int DefaultCodePage() { return 1252; }
-
-namespace {
-std::string IconvName(int codePage) {
-    return codePage == 65001 ? std::string("UTF-8") : "CP" + std::to_string(codePage);
-}
-}  // namespace
-
-bool CodePageKnown(int codePage) {
-    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv_close(converter);
-    return true;
-}
-
-bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
-    bytes.clear();
-    // No "//TRANSLIT": a character the code page lacks is refused, never
-    // replaced by a look-alike that would make a different key.
-    iconv_t converter = iconv_open(IconvName(codePage).c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string in = utf8;
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    bool converted = true;
-    char block[256];
-    for (;;) {
-        char* outPtr = block;
-        std::size_t outLeft = sizeof block;
-        const std::size_t result = inLeft > 0
-                                       ? iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft)
-                                       : iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
-        bytes.append(block, static_cast<std::size_t>(outPtr - block));
-        if (result != static_cast<std::size_t>(-1)) {
-            // A count above zero is of characters converted "irreversibly",
-            // that is replaced: refused as a missing one is.
-            if (result != 0) {
-                converted = false;
-                break;
-            }
-            if (inLeft == 0 && outPtr == block) break;
-            continue;
-        }
-        if (errno != E2BIG) {
-            converted = false;
-            break;
-        }
-    }
-    iconv_close(converter);
-    std::fill(in.begin(), in.end(), '\0');
-    if (!converted) {
-        std::fill(bytes.begin(), bytes.end(), '\0');
-        bytes.clear();
-    }
-    return converted;
-}
 
 }  // namespace lockvane::cli

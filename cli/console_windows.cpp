@@ -162,11 +162,13 @@ std::string FullPath(const std::string& path) {
     }
 }
 
+// Through the program's own conversion, not the library's, which throws on a
+// name with a lone surrogate that the walk may meet.
 std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::u8path(path);
+    return std::filesystem::path(Utf8ToWide(path));
 }
 
-std::string PathText(const std::filesystem::path& path) { return path.u8string(); }
+std::string PathText(const std::filesystem::path& path) { return WideToUtf8(path.wstring()); }
 
 std::string SystemReason(int error) {
     wchar_t* text = nullptr;
@@ -184,39 +186,5 @@ std::string SystemReason(int error) {
 }
 
 int DefaultCodePage() { return static_cast<int>(GetACP()); }
-
-bool CodePageKnown(int codePage) {
-    return codePage > 0 && IsValidCodePage(static_cast<UINT>(codePage)) != FALSE;
-}
-
-bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
-    bytes.clear();
-    if (!IsValidUtf8(utf8)) return false;
-    if (utf8.empty() || codePage == CP_UTF8) {
-        bytes = utf8;
-        return true;
-    }
-    std::u16string wide = Utf8ToUtf16(utf8);
-    const int units = static_cast<int>(wide.size());
-    const UINT page = static_cast<UINT>(codePage);
-    BOOL usedDefault = FALSE;
-    // No best fit: a character the code page lacks must be refused, not
-    // replaced by a look-alike that would make a different key.
-    const int size = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, nullptr, 0,
-                                         nullptr, &usedDefault);
-    bool converted = size > 0 && usedDefault == FALSE;
-    if (converted) {
-        bytes.resize(static_cast<std::size_t>(size));
-        converted = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, Wide(wide), units, bytes.data(),
-                                        size, nullptr, &usedDefault) == size &&
-                    usedDefault == FALSE;
-    }
-    std::fill(wide.begin(), wide.end(), u'\0');
-    if (!converted) {
-        std::fill(bytes.begin(), bytes.end(), '\0');
-        bytes.clear();
-    }
-    return converted;
-}
 
 }  // namespace lockvane::cli

@@ -11,6 +11,7 @@
 #include "cli/terminal_prompt.h"
 #include "core/password_rules.h"
 #include "core/run_files.h"
+#include "text/code_page.h"
 #include "text/unicode_text.h"
 
 namespace lockvane::cli {
@@ -173,9 +174,10 @@ bool PasswordBytes(const std::string& password, int codePage, std::string& bytes
         Error("The password holds a zero byte.");
         return false;
     }
-    if (!ToCodePage(password, codePage, bytes)) {
-        Error("The password holds a character that code page " + std::to_string(codePage) +
-              " cannot hold; choose another password or another --code-page.");
+    char32_t refused = 0;
+    if (!EncodeInCodePage(password, codePage, bytes, refused)) {
+        Error("The password's character " + CodePointName(refused) + " has no form in code page " +
+              std::to_string(codePage) + "; choose another password or another --code-page.");
         return false;
     }
     return true;
@@ -211,7 +213,7 @@ int RunLkv(const std::vector<std::string>& args) {
     if (!ParseCommandLine(args, settings, status)) return status;
 
     const int codePage = settings.codePage != 0 ? settings.codePage : DefaultCodePage();
-    if (!CodePageKnown(codePage)) {
+    if (!IsKnownCodePage(codePage)) {
         Error("Code page " + std::to_string(codePage) + " is not known on this system.");
         return kUsageError;
     }

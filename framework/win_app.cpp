@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "text/code_page.h"
 #include "text/unicode_text.h"
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
@@ -84,22 +85,13 @@ std::wstring ModulePath(HINSTANCE instance) {
     }
 }
 
-// The text in the ANSI code page; with `exactly`, empty when a character has
-// no form there (the system would otherwise put a look-alike in its place).
-std::string Ansi(const std::wstring& wide, bool exactly) {
-    if (wide.empty()) return std::string();
-    // The UTF-8 code page holds every character and takes neither flag.
-    const bool utf8 = GetACP() == CP_UTF8;
-    const DWORD flags = exactly && !utf8 ? WC_NO_BEST_FIT_CHARS : 0;
-    BOOL usedDefault = FALSE;
-    BOOL* const usedDefaultOut = exactly && !utf8 ? &usedDefault : nullptr;
-    const int length = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr,
-                                         usedDefaultOut);
-    if (size <= 0 || usedDefault) return std::string();
-    std::string ansi(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), size, nullptr, nullptr);
-    return ansi;
+// The text in the ANSI code page, which the A calls take; false, with the
+// default character in the place of each character that has no exact form
+// there, when there is one (the system would put a look-alike there).
+bool ToAnsi(const std::wstring& wide, std::string& ansi) {
+    char32_t refused = 0;
+    return EncodeInCodePage(std::u16string(wide.begin(), wide.end()), static_cast<int>(GetACP()),
+                            ansi, refused);
 }
 
 // The template number of the dialog holding the keyboard focus: the focused
@@ -132,12 +124,13 @@ void CWinApp::Startup(HINSTANCE instance) {
     // report failure to its caller instead of the system asking the user.
     SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     // The names are cut from the UTF-8 path, whose multi-byte characters never
-    // hold a backslash or a dot byte; the caption is for reading only, so a
-    // look-alike there does no harm.
+    // hold a backslash or a dot byte. The caption is for reading only, so a
+    // default character there does no harm; a help path without an exact
+    // form would lead the help engine to another file, and counts as none.
     const std::string path = WideToUtf8(ModulePath(instance));
-    appName_ = Ansi(Utf8ToWide(AppNameFromModulePath(path)), false);
+    static_cast<void>(ToAnsi(Utf8ToWide(AppNameFromModulePath(path)), appName_));
     helpFileWidePath_ = Utf8ToWide(HelpPathFromModulePath(path));
-    helpFilePath_ = Ansi(helpFileWidePath_, true);
+    if (!ToAnsi(helpFileWidePath_, helpFilePath_)) helpFilePath_.clear();
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }

@@ -10,13 +10,21 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsSurrogate(char32_t point) { return point >= 0xD800 && point <= 0xDFFF; }
+
+// What one sequence of bytes is.
+enum class Sequence {
+    kCharacter,  // well-formed UTF-8
+    kSurrogate,  // the three-byte form of a surrogate: WTF-8, not UTF-8
+    kInvalid,    // nothing: read as U+FFFD
+};
 
 // Decodes the code point that starts at `at` and moves `at` past it; an
 // invalid sequence gives U+FFFD and moves on by one byte, so that the next
 // character is still found.
-char32_t NextCodePoint(const std::string& text, std::size_t& at, bool& valid) {
+char32_t DecodeUtf8(const std::string& text, std::size_t& at, Sequence& sequence) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    valid = true;
+    sequence = Sequence::kCharacter;
     if (lead < 0x80) {
         ++at;
         return lead;
@@ -37,25 +45,18 @@ char32_t NextCodePoint(const std::string& text, std::size_t& at, bool& valid) {
         point = lead & 0x07;
         smallest = 0x10000;
     }
-    if (length == 0 || at + length > text.size()) {
-        ++at;
-        valid = false;
-        return kReplacement;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
+    bool formed = length != 0 && at + length <= text.size();
+    for (std::size_t k = 1; formed && k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[at + k]);
-        if (!IsContinuation(next)) {
-            ++at;
-            valid = false;
-            return kReplacement;
-        }
+        formed = IsContinuation(next);
         point = (point << 6) | (next & 0x3F);
     }
-    if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    if (!formed || point < smallest || point > 0x10FFFF) {
         ++at;
-        valid = false;
+        sequence = Sequence::kInvalid;
         return kReplacement;
     }
+    if (IsSurrogate(point)) sequence = Sequence::kSurrogate;
     at += length;
     return point;
 }
@@ -88,8 +89,9 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
     out.reserve(utf8.size());
     std::size_t at = 0;
     while (at < utf8.size()) {
-        bool valid = true;
-        const char32_t point = NextCodePoint(utf8, at, valid);
+        Sequence sequence;
+        // A surrogate's own form gives back the lone unit it was made from.
+        const char32_t point = DecodeUtf8(utf8, at, sequence);
         if (point < 0x10000) {
             out += static_cast<char16_t>(point);
         } else {
@@ -101,30 +103,30 @@ std::u16string Utf8ToUtf16(const std::string& utf8) {
     return out;
 }
 
+char32_t NextCodePoint(const std::u16string& utf16, std::size_t& at) {
+    const char16_t unit = utf16[at++];
+    if (IsHighSurrogate(unit) && at < utf16.size() && IsLowSurrogate(utf16[at])) {
+        return 0x10000 + ((static_cast<char32_t>(unit - 0xD800) << 10) |
+                          static_cast<char32_t>(utf16[at++] - 0xDC00));
+    }
+    return unit;
+}
+
 std::string Utf16ToUtf8(const std::u16string& utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t at = 0; at < utf16.size(); ++at) {
-        const char16_t unit = utf16[at];
-        char32_t point = unit;
-        if (IsHighSurrogate(unit) && at + 1 < utf16.size() && IsLowSurrogate(utf16[at + 1])) {
-            point = 0x10000 + ((static_cast<char32_t>(unit - 0xD800) << 10) |
-                               static_cast<char32_t>(utf16[at + 1] - 0xDC00));
-            ++at;
-        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            point = kReplacement;  // a lone half of a pair
-        }
-        AppendUtf8(out, point);
-    }
+    // A lone half of a pair is written in the three bytes of its own value,
+    // which no other unit gives.
+    for (std::size_t at = 0; at < utf16.size();) AppendUtf8(out, NextCodePoint(utf16, at));
     return out;
 }
 
 bool IsValidUtf8(const std::string& utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
-        bool valid = true;
-        NextCodePoint(utf8, at, valid);
-        if (!valid) return false;
+        Sequence sequence;
+        DecodeUtf8(utf8, at, sequence);
+        if (sequence != Sequence::kCharacter) return false;
     }
     return true;
 }

@@ -1,9 +1,15 @@
 // Text at the edge between the portable code, which keeps every path in
-// UTF-8, and the Windows calls, which take UTF-16. The conversion never
-// fails: a byte or unit that is not valid text becomes U+FFFD, so that no
-// caller has to handle a half-converted name.
+// UTF-8, and the Windows calls, which take UTF-16. A Windows name may hold a
+// lone half of a surrogate pair, so the UTF-8 side is WTF-8: such a unit is
+// written as the three bytes of its own value, and read back as that unit.
+// Every UTF-16 text thus has one form here, different from every other's,
+// and "a\uD800b" never stands for "a\uFFFDb". Bytes that are no character
+// at all become U+FFFD, so that no caller has to handle a half-converted
+// name. Two such three-byte forms of a high and a low half in a row, which
+// this never writes, are read as the pair they make.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace lockvane {
@@ -11,8 +17,13 @@ namespace lockvane {
 std::u16string Utf8ToUtf16(const std::string& utf8);
 std::string Utf16ToUtf8(const std::u16string& utf16);
 
+// The code point that starts at `at` in `utf16`, moving `at` past it: the
+// character of a surrogate pair, or a lone half as its own unit.
+char32_t NextCodePoint(const std::u16string& utf16, std::size_t& at);
+
 // True when `utf8` is well-formed UTF-8 throughout (no overlong form, no
-// surrogate, nothing past U+10FFFF).
+// surrogate, nothing past U+10FFFF): a password must be real text, so the
+// WTF-8 form of a lone surrogate is not.
 bool IsValidUtf8(const std::string& utf8);
 
 #ifdef _WIN32

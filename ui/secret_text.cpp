@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "text/code_page.h"
+
 namespace lockvane {
 
 namespace {
@@ -13,27 +15,8 @@ public:
 
 void SystemCodePage::Encode(const std::u16string& text, std::string& bytes,
                             bool& usedDefault) const {
-    usedDefault = false;
-    bytes.clear();
-    if (text.empty()) return;
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int units = static_cast<int>(text.size());
-    // A system whose ANSI code page is UTF-8 holds every character; it takes
-    // neither flag nor default character, only a refusal of broken text.
-    const bool utf8 = ::GetACP() == CP_UTF8;
-    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL defaulted = FALSE;
-    BOOL* defaultedOut = utf8 ? nullptr : &defaulted;
-    const int length =
-        ::WideCharToMultiByte(CP_ACP, flags, wide, units, nullptr, 0, nullptr, defaultedOut);
-    if (length <= 0) {
-        usedDefault = true;
-        return;
-    }
-    bytes.assign(static_cast<std::size_t>(length), '\0');
-    defaulted = FALSE;
-    ::WideCharToMultiByte(CP_ACP, flags, wide, units, bytes.data(), length, nullptr, defaultedOut);
-    usedDefault = defaulted != FALSE;
+    char32_t refused = 0;
+    usedDefault = !EncodeInCodePage(text, static_cast<int>(::GetACP()), bytes, refused);
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 
 namespace lockvane {
 
-// The system's ANSI code page without look-alikes (WC_NO_BEST_FIT_CHARS):
-// a character it lacks becomes its default character and sets `usedDefault`.
+// The system's ANSI code page (GetACP) by the one exact conversion: a
+// character without an exact form there, a look-alike's original or a tag
+// character, becomes the default character and sets `usedDefault`.
 const CodePageEncoder& AnsiCodePage();
 
 class CSecretText {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "cli/console.h"
 #include "cli/terminal_prompt.h"
 
 namespace lockvane::cli {
@@ -60,55 +59,6 @@ TEST(FactLines, EveryStepHasWordsOfItsOwn) {
         EXPECT_NE(line, "\"in\": failed") << static_cast<int>(step);
     }
 }
-
-struct CodePageCase {
-    const char* label;
-    int codePage;
-    std::string utf8;
-    bool converted;
-    std::string bytes;
-};
-
-// The window's bytes for the same text typed under each code page.
-const CodePageCase kCodePages[] = {
-    {"ascii", 1252, "secret", true, "secret"},
-    {"western", 1252, "p\xC3\xA4ssw\xC3\xB6rd", true, "p\xE4ssw\xF6rd"},
-    {"euro_sign", 1252,
-     "\xE2\x82\xAC"
-     "uro",
-     true, "\x80uro"},
-    {"central_european", 1250,
-     "\xC5\x81\xC3\xB3"
-     "d\xC5\xBA!",
-     true,
-     "\xA3\xF3"
-     "d\x9F!"},
-    {"cyrillic", 1251, "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", true,
-     "\xEF\xE0\xF0\xEE\xEB\xFC"},
-    {"cyrillic_in_western", 1252, "\xD0\xBF\xD0\xB0\xD1\x80\xD0\xBE\xD0\xBB\xD1\x8C", false, ""},
-    // Best fit would make this "Capo", a different key.
-    {"no_look_alike", 1252,
-     "\xC4\x88"
-     "apo",
-     false, ""},
-    {"no_look_alike_for_ae", 1250, "\xC3\xA6sc", false, ""},
-    {"empty", 1252, "", true, ""},
-};
-
-class PasswordCodePages : public ::testing::TestWithParam<CodePageCase> {};
-
-TEST_P(PasswordCodePages, GiveTheWindowsBytesOrRefuse) {
-    const CodePageCase& c = GetParam();
-    ASSERT_TRUE(CodePageKnown(c.codePage));
-    std::string bytes = "left over";
-    EXPECT_EQ(ToCodePage(c.utf8, c.codePage, bytes), c.converted);
-    EXPECT_EQ(bytes, c.bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(Passwords, PasswordCodePages, ::testing::ValuesIn(kCodePages),
-                         [](const auto& row) { return std::string(row.param.label); });
-
-TEST(PasswordCodePages, AnUnknownOneIsSaidToBe) { EXPECT_FALSE(CodePageKnown(9)); }
 
 }  // namespace
 }  // namespace lockvane::cli

@@ -241,34 +241,71 @@ class WindowKey(LkvTest):
 
 
 class CodePages(LkvTest):
+    # The same bytes natively and from lkv.exe, and the window's: each page
+    # by its table, the bytes 1252 leaves free as the C1 controls.
     CASES = [
+        ("874", "\u0e01\u0e02\u0e03abc", b"\xa1\xa2\xa3abc"),
         ("1250", "\u0141\u00f3d\u017a!", b"\xa3\xf3d\x9f!"),
         ("1251", "\u043f\u0430\u0440\u043e\u043b\u044c", b"\xef\xe0\xf0\xee\xeb\xfc"),
         ("1252", "\u20acuro12", b"\x80uro12"),
+        ("1252", "ab\u0081\u009dcd", b"ab\x81\x9dcd"),
+        ("1253", "\u03a9\u03bc\u03b5\u03b3\u03b1!", b"\xd9\xec\xe5\xe3\xe1!"),
+        ("1254", "\u011f\u0130\u015f123", b"\xf0\xdd\xfe123"),
+        ("1255", "\u05d0\u05d1\u05ba123", b"\xe0\xe1\xca123"),
+        ("1256", "\u0628\u062a\u062b123", b"\xc8\xca\xcb123"),
+        ("1257", "\u0105\u010d\u0119123", b"\xe0\xe8\xe6123"),
+        ("1258", "a\u0301\u01b0\u0111123", b"a\xec\xfd\xf0123"),
     ]
 
     def test_each_code_page_gives_its_bytes(self):
         data = pattern(100, 3)
         for page, typed, window in self.CASES:
-            with self.subTest(page=page):
+            with self.subTest(page=page, typed=typed):
                 self.folder.write("pw8", typed.encode("utf-8"))
                 self.folder.write("d", data)
                 run = self.lkv("--password-file", "pw8", "--code-page", page, "--overwrite", "d")
                 self.assertEqual(run.status, 0, run.err)
                 self.assertEqual(self.folder.read("d.lkv"), transformed(data, window))
 
-    def test_a_character_the_code_page_lacks_is_refused(self):
-        # No look-alike: "Capo" would be another key.
-        for page, typed in [("1252", "\u0108apo12"), ("1252", "\u043f\u0430\u0440\u043e"),
-                            ("1250", "\u00e6sc123")]:
+    def test_a_character_the_code_page_lacks_is_refused_by_name(self):
+        # No look-alike ("Capo" would be another key), no dropped tag
+        # character, no accent folded into its letter.
+        for page, typed, named in [("1252", "\u0108apo12", "U+0108"),
+                                   ("1252", "\u043f\u0430\u0440\u043e", "U+043F"),
+                                   ("1250", "\u00e6sc123", "U+00E6"),
+                                   ("1252", "pass\U000e0041word", "U+E0041"),
+                                   ("1252", "12\u221234", "U+2212"),
+                                   ("1252", "\U0001f600secret", "U+1F600"),
+                                   ("1258", "\u1ebf12345", "U+1EBF")]:
             with self.subTest(page=page, typed=typed):
                 self.folder.write("pw8", typed.encode("utf-8"))
                 self.folder.write("d", b"data")
                 run = self.lkv("--password-file", "pw8", "--code-page", page, "d")
                 self.assertEqual(run.status, 1, run.err)
-                self.assertLine(run, f"lkv: The password holds a character that code page {page} "
-                                     "cannot hold; choose another password or another --code-page.")
+                self.assertLine(run, f"lkv: The password's character {named} has no form in code "
+                                     f"page {page}; choose another password or another --code-page.")
                 self.assertFalse(self.folder.exists("d.lkv"))
+
+    def test_a_double_byte_code_page_is_the_systems(self):
+        # Windows converts to 932 itself, held to the same rule, so "\u00a5"
+        # is no 0x5C there; natively no such code page is known.
+        self.folder.write("d", b"data")
+        for typed, status in [("\u30bd\u30bd\u30bd", 0), ("\u00a5100000", 1)]:
+            with self.subTest(typed=typed):
+                self.folder.write("pw8", typed.encode("utf-8"))
+                run = self.lkv("--password-file", "pw8", "--code-page", "932", "--overwrite", "d")
+                if native():
+                    self.assertEqual(run.status, 2, run.err)
+                    self.assertLine(run, "lkv: Code page 932 is not known on this system.")
+                elif status == 0:
+                    self.assertEqual(run.status, 0, run.err)
+                    self.assertEqual(self.folder.read("d.lkv"),
+                                     transformed(b"data", b"\x83\x5c" * 3))
+                else:
+                    self.assertEqual(run.status, 1, run.err)
+                    self.assertLine(run, "lkv: The password's character U+00A5 has no form in "
+                                         "code page 932; choose another password or another "
+                                         "--code-page.")
 
     def test_an_unknown_code_page_is_a_usage_error(self):
         self.folder.write("d", b"data")

@@ -16,6 +16,7 @@
 #include "core/file_cipher.h"
 #include "core/tests/memory_streams.h"
 #include "core/tests/test_support.h"
+#include "text/code_page.h"
 
 namespace {
 
@@ -208,6 +209,34 @@ TEST_F(Secrets, TheBlockHoldsNoPlainTextWhenItIsFreedAfterADecryptingRun) {
     ASSERT_EQ(result.processed.size(), 1u);
     EXPECT_EQ(testing::ReadFile(path), plain) << "the run decrypted the file";
     EXPECT_GE(watch.blocksSeen, 1) << "the block was freed while the test watched";
+    EXPECT_EQ(watch.blocksHoldingASecret, 0);
+}
+
+// The password on its way to the bytes of its code page, through the
+// conversion every front end uses: no form of it is freed unwiped, not even
+// the bytes of an earlier call that a later one writes over.
+TEST_F(Secrets, NothingFreedByTheCodePageConversionHoldsThePassword) {
+    // Long enough for the heap, with a character whose forms differ in
+    // UTF-8, UTF-16 and the code page.
+    const std::string utf8 = "Zq#8Lm p\xC3\xA4ss Wq7!Rt0xYv";
+    const std::u16string utf16 = u"Zq#8Lm p\u00E4ss Wq7!Rt0xYv";
+    const std::string cp1252 = "Zq#8Lm p\xE4ss Wq7!Rt0xYv";
+    const std::string twice = utf8 + utf8;
+    // Each form but its first unit, which emptying a string zeroes anyway.
+    watch.needles[0] = reinterpret_cast<const unsigned char*>(utf8.data() + 1);
+    watch.needleSizes[0] = utf8.size() - 1;
+    watch.needles[1] = reinterpret_cast<const unsigned char*>(utf16.data() + 1);
+    watch.needleSizes[1] = (utf16.size() - 1) * sizeof(char16_t);
+    watch.needles[2] = reinterpret_cast<const unsigned char*>(cp1252.data() + 1);
+    watch.needleSizes[2] = cp1252.size() - 1;
+    std::string bytes;
+    char32_t refused = 0;
+    watch.active = true;
+    EXPECT_TRUE(EncodeInCodePage(utf8, 1252, bytes, refused));
+    EXPECT_TRUE(EncodeInCodePage(twice, 1252, bytes, refused));
+    EXPECT_TRUE(EncodeInCodePage(utf16, 1252, bytes, refused));
+    watch.active = false;
+    EXPECT_EQ(bytes, cp1252);
     EXPECT_EQ(watch.blocksHoldingASecret, 0);
 }
 

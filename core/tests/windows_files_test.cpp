@@ -185,6 +185,45 @@ TEST_F(WindowsFiles, QuestionAndErrorsNameTheRealPath) {
     EXPECT_EQ(ReadFile(path + ".lkv"), existing);
 }
 
+// A Windows name may hold a lone surrogate, and that name is not its U+FFFD
+// twin's: a run given the one never reads or deletes the other. Windows can
+// hold both names; Wine, whose files have UTF-8 names underneath, cannot hold
+// the lone one at all, and must then find nothing under it.
+TEST_F(WindowsFiles, ALoneSurrogateNameIsNotItsReplacementCharacterTwin) {
+    const std::string lone = folder.Root() + "\\" +
+                             Utf16ToUtf8(
+                                 u"a\xD800"
+                                 u"b.txt");
+    const std::string twin = folder.Root() + "\\" + Utf16ToUtf8(u"a\uFFFDb.txt");
+    EXPECT_NE(lone, twin);
+    const Bytes twinBytes = PatternBytes(2000, 9);
+    WriteLong(twin, twinBytes);
+    const Bytes chosen = PatternBytes(2000, 10);
+    HANDLE made = CreateFileW(LongForm(lone).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool systemHoldsIt = made != INVALID_HANDLE_VALUE;
+    if (systemHoldsIt) {
+        CloseHandle(made);
+        DeleteFileW(LongForm(lone).c_str());
+        WriteLong(lone, chosen);
+    }
+    files = {lone};
+    const BatchResult result = Run(RunOptions{true, true});
+    EXPECT_EQ(ReadLong(twin), twinBytes);
+    EXPECT_FALSE(ExistsLong(twin + ".lkv"));
+    if (systemHoldsIt) {
+        EXPECT_THAT(result.processed, ElementsAre(0u));
+        EXPECT_EQ(ReadLong(lone + ".lkv"), ExpectedTransform(chosen, kPassword));
+        EXPECT_FALSE(ExistsLong(lone));
+        DeleteFileW(LongForm(lone + ".lkv").c_str());
+    } else {
+        EXPECT_THAT(result.processed, IsEmpty());
+        EXPECT_THAT(prompt.calls, ElementsAre(Error("Could not open \"" + lone + "\" for input.")));
+        EXPECT_FALSE(ExistsLong(lone + ".lkv"));
+    }
+    DeleteFileW(LongForm(twin).c_str());
+}
+
 // A real second process holding a file open, started from beside this test
 // program, and ended when the object goes.
 class HoldingProcess {

@@ -43,12 +43,66 @@ INSTANTIATE_TEST_SUITE_P(Table, UnicodeNames, ::testing::ValuesIn(kNames),
                              return std::string(name.param.label);
                          });
 
-TEST(UnicodeText, LoneSurrogatesBecomeReplacementCharacters) {
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800') + u"a"),
-              "\xEF\xBF\xBD"
-              "a");
-    EXPECT_EQ(Utf16ToUtf8(u"a" + std::u16string(1, u'\xDC00')), "a\xEF\xBF\xBD");
-    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDBFF')), "\xEF\xBF\xBD");
+struct LoneCase {
+    const char* label;
+    std::u16string utf16;
+    std::string wtf8;
+};
+
+// A lone half of a pair, which a Windows name may hold, keeps its own three
+// bytes, and those bytes give the unit back.
+const LoneCase kLoneSurrogates[] = {
+    {"high_inside",
+     u"a\xD800"
+     u"b",
+     "a\xED\xA0\x80"
+     "b"},
+    {"low_inside",
+     u"a\xDC00"
+     u"b",
+     "a\xED\xB0\x80"
+     "b"},
+    {"high_at_start", u"\xDBFFz", "\xED\xAF\xBFz"},
+    {"low_at_end", u"z\xDFFF", "z\xED\xBF\xBF"},
+    {"high_at_end", u"z\xD800", "z\xED\xA0\x80"},
+    {"only_a_low", u"\xDC00", "\xED\xB0\x80"},
+    {"low_before_high", u"\xDC00\xD800", "\xED\xB0\x80\xED\xA0\x80"},
+    {"two_highs", u"\xD800\xD800", "\xED\xA0\x80\xED\xA0\x80"},
+    {"beside_a_pair", u"\xD800\U0001F512", "\xED\xA0\x80\xF0\x9F\x94\x92"},
+};
+
+class LoneSurrogates : public ::testing::TestWithParam<LoneCase> {};
+
+TEST_P(LoneSurrogates, KeepTheirOwnBytesBothWays) {
+    const LoneCase& c = GetParam();
+    EXPECT_EQ(Utf16ToUtf8(c.utf16), c.wtf8);
+    EXPECT_EQ(Utf8ToUtf16(c.wtf8), c.utf16);
+    // Not UTF-8: no password may hold one.
+    EXPECT_FALSE(IsValidUtf8(c.wtf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoneSurrogates, ::testing::ValuesIn(kLoneSurrogates),
+                         [](const ::testing::TestParamInfo<LoneCase>& name) {
+                             return std::string(name.param.label);
+                         });
+
+TEST(UnicodeText, ALoneSurrogateAndTheReplacementCharacterAreTwoNames) {
+    const std::string lone = Utf16ToUtf8(
+        u"a\xD800"
+        u"b");
+    const std::string replaced = Utf16ToUtf8(u"a\uFFFDb");
+    EXPECT_NE(lone, replaced);
+    EXPECT_EQ(Utf8ToUtf16(replaced), u"a\uFFFDb");
+    EXPECT_TRUE(IsValidUtf8(replaced));
+}
+
+// Never written so, but read as the pair the two halves make, which is then
+// written in its one four-byte form.
+TEST(UnicodeText, APairWrittenAsTwoSurrogateFormsIsReadAsThePair) {
+    const std::string halves = "\xED\xA0\x80\xED\xB0\x80";
+    EXPECT_EQ(Utf8ToUtf16(halves), u"\U00010000");
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(halves)), "\xF0\x90\x80\x80");
+    EXPECT_FALSE(IsValidUtf8(halves));
 }
 
 TEST(UnicodeText, InvalidUtf8BecomesReplacementCharactersAndIsReported) {
@@ -61,7 +115,7 @@ TEST(UnicodeText, InvalidUtf8BecomesReplacementCharactersAndIsReported) {
          u"a\uFFFDb"},
         {"\xC3", u"\uFFFD"},                                // cut short at the end
         {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong "/"
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate
+        {"\xED\xA0", u"\uFFFD\uFFFD"},                      // a surrogate cut short
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {"\xE6\x96"
          "x",

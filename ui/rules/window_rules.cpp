@@ -1,5 +1,7 @@
 #include "ui/rules/window_rules.h"
 
+#include "text/wipe.h"
+
 namespace lockvane {
 namespace {
 
@@ -70,13 +72,8 @@ void PutIntoCodePage(PasswordText& text, const CodePageEncoder& encoder) {
 }
 
 void WipePasswordText(PasswordText& text) {
-    // The whole allocations, the units past the texts' ends included.
-    text.typed.resize(text.typed.capacity());
-    text.ansi.resize(text.ansi.capacity());
-    for (char16_t& unit : text.typed) *static_cast<volatile char16_t*>(&unit) = 0;
-    for (char& byte : text.ansi) *static_cast<volatile char*>(&byte) = 0;
-    text.typed.clear();
-    text.ansi.clear();
+    WipeText(text.typed);
+    WipeText(text.ansi);
 }
 
 RunEntry CheckRunEntry(std::size_t entries, const PasswordText& password,

@@ -1484,6 +1484,8 @@ const AnsiCase kAnsiCases[] = {
     {"LatinExtendedHasNoLookAlike", L"\u0108afe12", "?afe12", false},
     {"Cyrillic", L"\u043F\u0430\u0440\u043E\u043B\u044C", "??????", false},
     {"Emoji", L"pass\U0001F600rd", std::nullopt, false},
+    {"TagCharacterIsRefused", L"abc\U000E0041def", "abc?def", false},
+    {"LoneSurrogateIsRefused", L"abc\xD800" L"def", "abc?def", false},
 };
 
 class AnsiCodePageTest : public ::testing::TestWithParam<AnsiCase> {};

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "text/code_page.h"
 #include "text/unicode_text.h"
 
 namespace lockvane {
@@ -67,17 +66,19 @@ TEST_P(DisplayNameTest, IsThePartAfterTheLastBackslash) {
 INSTANTIATE_TEST_SUITE_P(Paths, DisplayNameTest, testing::ValuesIn(kDisplayNameCases),
                          CaseName<DisplayNameCase>);
 
-// A name the shell hands over with a lone surrogate reaches the list as the
-// conversion leaves it; its row shows the name, and nothing breaks.
+// A name the shell hands over with a lone surrogate reaches the list with
+// that surrogate, so that its row shows the name it is, not its U+FFFD twin.
 TEST(DisplayNameTest, NameWithALoneSurrogateAfterConversion) {
     const std::string path = Utf16ToUtf8(
         u"C:\\d\\a\xD800"
         u"b.txt");
     const std::string name = DisplayName(path);
-    EXPECT_EQ(name, Utf16ToUtf8(u"a\xD800"
-                                u"b.txt"));
-    EXPECT_TRUE(IsValidUtf8(name));
-    EXPECT_EQ(Utf8ToUtf16(DisplayName(Utf16ToUtf8(u"C:\\d\\\xDC00"))).size(), 1u);
+    EXPECT_EQ(Utf8ToUtf16(name),
+              u"a\xD800"
+              u"b.txt");
+    EXPECT_NE(name, DisplayName(Utf16ToUtf8(u"C:\\d\\a\uFFFDb.txt")));
+    EXPECT_EQ(Utf8ToUtf16(DisplayName(Utf16ToUtf8(u"C:\\d\\\xDC00"))),
+              std::u16string(1, u'\xDC00'));
 }
 
 struct OpenFileCase {
@@ -229,41 +230,15 @@ TEST_P(IsCutOffSelectionTest, TellsAListWithoutItsClosingEmptyName) {
 INSTANTIATE_TEST_SUITE_P(Buffers, IsCutOffSelectionTest, testing::ValuesIn(kCutOffCases),
                          CaseName<CutOffCase>);
 
-// Windows-1252 as the system converts to it without look-alikes: ASCII and
-// Latin-1 as they are, the 0x80-0x9F row by its table (its five unassigned
-// bytes stand for the C1 controls), and one default character for any other
-// character, a surrogate pair included.
-void ToCp1252(const std::u16string& text, std::string& bytes, bool& usedDefault) {
-    static const char16_t kRow80[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    bytes.clear();
-    usedDefault = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            bytes.push_back(static_cast<char>(unit));
-            continue;
-        }
-        const char16_t* found = std::find(std::begin(kRow80), std::end(kRow80), unit);
-        if (found != std::end(kRow80)) {
-            bytes.push_back(static_cast<char>(0x80 + (found - kRow80)));
-            continue;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            ++i;
-        }
-        bytes.push_back('?');
-        usedDefault = true;
-    }
-}
-
+// Windows-1252 by the conversion the window makes: ASCII and Latin-1 as
+// they are, the 0x80-0x9F row by its table (its five unassigned bytes stand
+// for the C1 controls), and one default character for any other character,
+// a surrogate pair included.
 class Cp1252Encoder final : public CodePageEncoder {
 public:
     void Encode(const std::u16string& text, std::string& bytes, bool& usedDefault) const override {
-        ToCp1252(text, bytes, usedDefault);
+        char32_t refused = 0;
+        usedDefault = !EncodeInCodePage(text, 1252, bytes, refused);
     }
 };
 
