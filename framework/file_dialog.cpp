@@ -12,6 +12,12 @@ namespace {
 
 constexpr size_t kDefaultTitleChars = 64;
 
+// Some file dialogs (Wine's, measured) write the whole of a multiple
+// selection that does not fit before they report FNERR_BUFFERTOOSMALL, past
+// the end of the buffer they were given. Room beyond what the dialog is told
+// keeps such an overrun inside memory of ours; it is never read.
+constexpr size_t kOverrunRoomChars = 256 * 1024;
+
 }  // namespace
 
 CFileDialog::CFileDialog(HWND owner) {
@@ -38,12 +44,16 @@ void CFileDialog::SetFilter(const std::wstring& pairs) {
 INT_PTR CFileDialog::DoModal() {
     if (IsVersion4OrLater(GetVersion())) m_ofn.Flags |= OFN_EXPLORER;
     // The buffers are pointed at here, so the vectors may have been resized.
+    const size_t usable = fileName_.size();
+    fileName_.resize(usable + kOverrunRoomChars, L'\0');
     m_ofn.lpstrFile = fileName_.data();
-    m_ofn.nMaxFile = static_cast<DWORD>(fileName_.size());
+    m_ofn.nMaxFile = static_cast<DWORD>(usable);
     m_ofn.lpstrFileTitle = fileTitle_.empty() ? nullptr : fileTitle_.data();
     m_ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle_.size());
     m_ofn.lpstrFilter = filter_.empty() ? nullptr : filter_.c_str();
     const BOOL chosen = system_dlls::GetOpenFileNameW(&m_ofn);
+    fileName_.resize(usable);
+    m_ofn.lpstrFile = fileName_.data();
     lastError_ = chosen ? 0 : system_dlls::CommDlgExtendedError();
     return chosen ? IDOK : IDCANCEL;
 }
