@@ -9,8 +9,12 @@ if (NOT TARGET GTest::gtest_main)
 endif()
 
 if (CMAKE_CROSSCOMPILING)
-  # Tests run under Wine in a prefix private to this build folder.
-  set(LOCKVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  # Tests run under Wine in a prefix private to this build folder, named
+  # where the rest of the Wine environment is set.
+  file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/lib/wine-env.sh" prefix_line
+       REGEX "^LOCKVANE_TEST_WINEPREFIX=")
+  string(REGEX REPLACE "^[^=]*=" "" prefix_name "${prefix_line}")
+  set(LOCKVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/${prefix_name}")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/cmake/wine-run;${LOCKVANE_WINEPREFIX}")
 endif()
 
