@@ -26,7 +26,7 @@ include(GoogleTest)
 function(lockvane_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} lockvane_case_names GTest::gmock GTest::gtest_main)
   lockvane_headers(${name} PRIVATE)
   lockvane_warnings(${name})
   if (CMAKE_CROSSCOMPILING)
@@ -36,6 +36,9 @@ function(lockvane_add_test name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "win32;${T_LABELS}"
       RESOURCE_LOCK lockvane_shared_wineprefix)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "native;${T_LABELS}")
+    # The case names alone: with its values gtest would add the bytes of
+    # each case's row to the name.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+      PROPERTIES TIMEOUT 120 LABELS "native;${T_LABELS}")
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include "cli/console.h"
 #include "cli/terminal_prompt.h"
+#include "testing/case_names.h"
 
 namespace lockvane::cli {
 namespace {
@@ -33,8 +34,7 @@ class MessageLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(MessageLines, BecomeOneLine) { EXPECT_EQ(OneLine(GetParam().text), GetParam().line); }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MessageLines, ::testing::ValuesIn(kLines),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Texts, MessageLines, ::testing::ValuesIn(kLines), CaseName<LineCase>);
 
 struct CodePageCase {
     const char* label;
@@ -81,7 +81,7 @@ TEST_P(PasswordCodePages, GiveTheWindowsBytesOrRefuse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, PasswordCodePages, ::testing::ValuesIn(kCodePages),
-                         [](const auto& row) { return std::string(row.param.label); });
+                         CaseName<CodePageCase>);
 
 TEST(PasswordCodePages, AnUnknownOneIsSaidToBe) { EXPECT_FALSE(CodePageKnown(9)); }
 
