@@ -3,7 +3,9 @@
 PE header, the DLLs it imports, its debugging sections and time stamp, and
 the manifest embedded as resource 1 of type RT_MANIFEST.
 
-    program_image_test.py path/to/lockvane.exe
+    program_image_test.py path/to/lockvane.exe VERSION
+
+VERSION is project(VERSION), which the manifest has to carry too.
 """
 import struct
 import sys
@@ -147,6 +149,7 @@ class PortableExecutable:
 
 class ProgramImageTest(unittest.TestCase):
     program_path = None
+    version = None
 
     @classmethod
     def setUpClass(cls):
@@ -187,6 +190,14 @@ class ProgramImageTest(unittest.TestCase):
         levels = [element.get("level") for element in self.manifest.iter(ASM_V3 + "requestedExecutionLevel")]
         self.assertEqual(levels, ["asInvoker"])
 
+    def test_manifest_names_the_program_by_its_version(self):
+        # Windows takes four numbers where the project gives two.
+        parts = self.version.split(".")
+        four = ".".join(parts + ["0"] * (4 - len(parts)))
+        identities = [(element.get("name"), element.get("version"))
+                      for element in self.manifest.iter(ASM_V1 + "assemblyIdentity")]
+        self.assertIn(("Lockvane", four), identities)
+
     def test_manifest_asks_for_common_controls_six(self):
         identities = [(element.get("name"), element.get("version"))
                       for element in self.manifest.iter(ASM_V1 + "assemblyIdentity")]
@@ -206,7 +217,8 @@ class ProgramImageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     ProgramImageTest.program_path = sys.argv.pop(1)
+    ProgramImageTest.version = sys.argv.pop(1)
     unittest.main(verbosity=2)
