@@ -25,6 +25,8 @@ CASES = [
     ("text/tests", "testing/temp_folder.h", True),
     ("geometry", "text/unicode_text.h", False),
     ("testing", "core/batch_run.h", False),
+    ("testing/tests", "core/batch_run.h", False),
+    ("testing/tests", "testing/case_names.h", True),
     ("core", "testing/temp_folder.h", False),
     ("core", "geometry/span.h", False),
     ("core", "core/tests/test_support.h", False),
