@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Checks that what the README tells a new user to run is there and works.
+"""Checks that what the README tells a new user to run is there and works,
+and what the developer's pages under docs/ name too.
 
     tests/readme_commands.py [--built]
 
-Every scripts/... it names is an executable file, every picture and link it
-shows exists, `scripts/run --help` and `scripts/run --dry-run` work without a
-display, and with --built (after the builds) every build/... path it names
-is one the builds made, or one that scripts/run makes and names. On an
+Every scripts/... they name is an executable file (or, under scripts/lib/,
+a file the scripts source), every picture and link they show exists,
+`scripts/run --help` and `scripts/run --dry-run` work without a display, and
+with --built (after the builds) every build/... path they name is one the
+builds made, or one that scripts/run makes and names. On an
 Xvfb of its own, started as the README starts one (`Xvfb :N & scripts/run`,
 without waiting for it), the dry run has to tell a display without a window
 manager, which gets a Wine virtual desktop of the screen's size, from one
@@ -22,7 +24,9 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-README = (ROOT / "README.md").read_text(encoding="utf-8")
+# The pages checked, by path; a link starts from its page's folder.
+PAGES = {ROOT / name: (ROOT / name).read_text(encoding="utf-8")
+         for name in ("README.md", "docs/developing.md", "docs/benchmarks.md")}
 
 failures = []
 
@@ -33,9 +37,13 @@ def check(ok, what):
         failures.append(what)
 
 
-def named(pattern):
+def named(pattern, text):
     # A path at the end of a sentence carries its full stop.
-    return sorted({match.rstrip(".,;:") for match in re.findall(pattern, README)})
+    return sorted({match.rstrip(".,;:") for match in re.findall(pattern, text)})
+
+
+def named_anywhere(pattern):
+    return sorted({path for text in PAGES.values() for path in named(pattern, text)})
 
 
 def run_script(*args, display=None):
@@ -48,11 +56,16 @@ def run_script(*args, display=None):
 
 
 def check_scripts_and_pictures():
-    for path in named(r"\bscripts/\w[\w./-]*"):
+    for path in named_anywhere(r"\bscripts/\w[\w./-]*"):
         file = ROOT / path
-        check(file.is_file() and os.access(file, os.X_OK), f"{path} is an executable file")
-    for target in named(r"\]\(([^)#:]+)\)") + named(r'src="([^"]+)"'):
-        check((ROOT / target).exists(), f"{target}, shown or linked, exists")
+        if path.startswith("scripts/lib/"):
+            check(file.is_file(), f"{path}, which the scripts source, is a file")
+        else:
+            check(file.is_file() and os.access(file, os.X_OK), f"{path} is an executable file")
+    for page, text in PAGES.items():
+        for target in named(r"\]\(([^)#:]+)[)#]", text) + named(r'src="([^"]+)"', text):
+            where = page.parent / target
+            check(where.exists(), f"{target}, shown or linked in {page.relative_to(ROOT)}, exists")
 
 
 def check_help_and_dry_run():
@@ -73,7 +86,7 @@ MADE_BY_RUN = {"build/run-wineprefix", "build/run-build.log"}
 
 
 def check_build_paths(dry_run_output):
-    for path in named(r"\bbuild/\w[\w./-]*"):
+    for path in named_anywhere(r"\bbuild/\w[\w./-]*"):
         if path in MADE_BY_RUN:
             check(path in dry_run_output, f"{path} is named by scripts/run, which makes it")
         else:
@@ -187,7 +200,7 @@ def main():
         check_build_paths(dry_run_output)
     check_window_manager_detection()
     if failures:
-        print(f"{len(failures)} of the README's commands or paths failed")
+        print(f"{len(failures)} of the pages' commands or paths failed")
         return 1
     return 0
 

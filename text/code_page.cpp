@@ -21,7 +21,7 @@ struct SingleBytePage {
     char16_t characters[256];
 };
 
-#include "text/code_page_tables.inc"
+#include "code_page_tables.inc"
 
 // The most bytes one UTF-16 unit takes in any code page (GB18030's four).
 constexpr std::size_t kLongestFormPerUnit = 4;

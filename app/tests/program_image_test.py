@@ -6,7 +6,9 @@ resource 1 of type RT_MANIFEST. Both are built alike; the window's manifest
 asks for more than the console's.
 
     program_image_test.py --window lockvane.exe --console lkv.exe \
-        --build-folder SOURCE --build-folder BINARY
+        --version VERSION --build-folder SOURCE --build-folder BINARY
+
+VERSION is project(VERSION), which the window's manifest has to carry too.
 """
 import argparse
 import struct
@@ -192,6 +194,7 @@ class ShippedProgramChecks:
     program_path = None
     subsystem = None
     build_folders = []
+    version = None
 
     @classmethod
     def setUpClass(cls):
@@ -273,6 +276,14 @@ class ShippedProgramChecks:
 class WindowProgramTest(ShippedProgramChecks, unittest.TestCase):
     subsystem = SUBSYSTEM_WINDOWS_GUI
 
+    def test_manifest_names_the_program_by_its_version(self):
+        # Windows takes four numbers where the project gives two.
+        parts = self.version.split(".")
+        four = ".".join(parts + ["0"] * (4 - len(parts)))
+        identities = [(element.get("name"), element.get("version"))
+                      for element in self.manifest_elements(ASM_V1 + "assemblyIdentity")]
+        self.assertIn(("Lockvane", four), identities)
+
     def test_manifest_asks_for_common_controls_six(self):
         identities = [(element.get("name"), element.get("version"))
                       for element in self.manifest_elements(ASM_V1 + "assemblyIdentity")]
@@ -293,8 +304,10 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__)
     parser.add_argument("--window", required=True)
     parser.add_argument("--console", required=True)
+    parser.add_argument("--version", required=True)
     parser.add_argument("--build-folder", action="append", default=[])
     options, rest = parser.parse_known_args()
+    ShippedProgramChecks.version = options.version
     WindowProgramTest.program_path = options.window
     ConsoleProgramTest.program_path = options.console
     ShippedProgramChecks.build_folders = options.build_folder

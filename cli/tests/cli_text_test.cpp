@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/terminal_prompt.h"
+#include "testing/case_names.h"
 
 namespace lockvane::cli {
 namespace {
@@ -34,8 +35,7 @@ TEST_P(ShownNames, AreOneQuotedPieceOfOneLine) {
     EXPECT_EQ(ShownName(GetParam().path), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ShownNames, ::testing::ValuesIn(kNames),
-                         [](const auto& row) { return std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, ShownNames, ::testing::ValuesIn(kNames), CaseName<NameCase>);
 
 TEST(FactLines, NameTheFileTheStepConcernsAndTheSystemsReason) {
     const FileFact openInput{FileStep::kOpenInput, "a\"b", "a\"b.lkv", 2};

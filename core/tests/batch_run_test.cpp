@@ -15,6 +15,7 @@
 #include "core/file_cipher.h"
 #include "core/file_streams.h"
 #include "core/tests/test_support.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -153,7 +154,7 @@ TEST_P(BatchRunMismatch, PasswordsThatDifferDoNothingAndShowNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BatchRunMismatch, ::testing::ValuesIn(kMismatches),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName<MismatchCase>);
 
 struct RefusedPasswordCase {
     const char* name;
@@ -185,7 +186,7 @@ TEST_P(BatchRunRefusedPassword, OneErrorAndNoFileTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, BatchRunRefusedPassword, ::testing::ValuesIn(kRefusedPasswords),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName<RefusedPasswordCase>);
 
 // One log of all that a run does on the window's side, so that the order of
 // its steps shows.
@@ -870,7 +871,7 @@ TEST_P(BatchRunRefusal, ErrorShownNothingUnderTheOutputNameAndTheNextFileDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BatchRunRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName<RefusalCase>);
 
 TEST_F(BatchRun, OutputReachesTheDiskAndItsNameBeforeItsSourceIsDeleted) {
     Add("a", PatternBytes(10));

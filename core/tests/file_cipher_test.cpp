@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/tests/memory_streams.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -80,7 +81,7 @@ TEST_P(CipherByPassword, EveryFileStartsAtTheFirstKeyByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, CipherByPassword, ::testing::ValuesIn(kPasswords),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName<PasswordCase>);
 
 TEST(CFileCipher, OddLengthPasswordPassesTheMiddlePositionUnchangedAndChangesTheRest) {
     const std::string password = "abcdefg";  // middle byte 'd', no other pair equal
@@ -171,7 +172,7 @@ TEST_P(RefusedPair, TransformOnStreamsGivenAtConstructionRefusesAndTouchesNothin
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RefusedPair, ::testing::ValuesIn(kRefusedPairs),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                         CaseName<AttachCase>);
 
 TEST(CFileCipher, TransformWithoutPasswordReadsAndWritesNothing) {
     MemoryInput input(Bytes{1, 2, 3});

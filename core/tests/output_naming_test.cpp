@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -47,8 +49,7 @@ TEST_P(Naming, EncryptedNameComesBackToTheFirstName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Naming, ::testing::ValuesIn(kNamingCases),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, Naming, ::testing::ValuesIn(kNamingCases), CaseName<NamingCase>);
 
 TEST(StripSuffix, LeavesAPathWithoutTheSuffixAsItIs) {
     EXPECT_EQ(StripSuffix("C:\\docs\\a.LKV"), "C:\\docs\\a.LKV");

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -49,9 +51,7 @@ TEST_P(PathsForTheWindowsCalls, LongFormOnlyForPlainAbsolutePaths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PathsForTheWindowsCalls, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<PathCase>& c) {
-                             return std::string(c.param.label);
-                         });
+                         CaseName<PathCase>);
 
 }  // namespace
 }  // namespace lockvane

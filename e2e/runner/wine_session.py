@@ -6,6 +6,7 @@ every way out.
 
 import fcntl
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -15,13 +16,19 @@ from pathlib import Path
 from driver_client import Driver, ScenarioFailure
 
 DESKTOP = "lkv"
-SCREEN = (1024, 768)
-WINE_ENV = {
-    "WINEARCH": "win32",
-    "WINEDEBUG": "-all",
-    # No Mono or Gecko installer, no menu entries on the host.
-    "WINEDLLOVERRIDES": "mscoree,mshtml=,winemenubuilder.exe=d",
-}
+
+
+def read_wine_settings(path: Path) -> dict:
+    """The NAME=value lines of the shell file that sets the Wine environment
+    for every script of the project."""
+    lines = (re.fullmatch(r"([A-Z_]+)=(\S*)", line) for line in path.read_text().splitlines())
+    return {match[1]: match[2] for match in lines if match}
+
+
+WINE_SETTINGS = read_wine_settings(Path(__file__).resolve().parents[2] / "scripts" / "lib" / "wine-env.sh")
+WINE_ENV = {name: value for name, value in WINE_SETTINGS.items() if name.startswith("WINE")}
+XVFB_SCREEN = WINE_SETTINGS["LOCKVANE_VIRTUAL_SCREEN"]
+SCREEN = tuple(int(number) for number in XVFB_SCREEN.split("x")[:2])
 BOOT_TIMEOUT = 180
 STOP_TIMEOUT = 10
 
@@ -124,7 +131,7 @@ class WineSession:
     def _start_display(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", XVFB_SCREEN,
              "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             start_new_session=True)

@@ -7,6 +7,7 @@
 
 #include "framework_harness.h"
 #include "test_dialogs.h"
+#include "testing/case_names.h"
 
 namespace lockvane::testing {
 namespace {
@@ -72,9 +73,7 @@ TEST_P(GuardedDispatchTest, ShowsTheFailureAndKeepsTheDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, GuardedDispatchTest, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<FailureCase>& c) {
-                             return std::string(c.param.name);
-                         });
+                         CaseName<FailureCase>);
 
 TEST(GuardedInitialisationTest, AFailingInitialisationStillShowsTheDialog) {
     TestApp app;

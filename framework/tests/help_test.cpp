@@ -18,6 +18,7 @@
 #include "framework_harness.h"
 #include "planted_files.h"
 #include "test_dialogs.h"
+#include "testing/case_names.h"
 
 namespace lockvane::testing {
 namespace {
@@ -133,9 +134,7 @@ TEST_P(HelpModifierTest, F1WithAModifierDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modifiers, HelpModifierTest, ::testing::ValuesIn(kModifiers),
-                         [](const ::testing::TestParamInfo<ModifierCase>& c) {
-                             return std::string(c.param.name);
-                         });
+                         CaseName<ModifierCase>);
 
 TEST_F(HelpWithFileTest, AFailingHelpEngineIsReported) {
     engineSucceeds = false;

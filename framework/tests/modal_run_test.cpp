@@ -7,6 +7,7 @@
 
 #include "framework_harness.h"
 #include "test_dialogs.h"
+#include "testing/case_names.h"
 
 namespace lockvane::testing {
 namespace {
@@ -66,9 +67,7 @@ TEST_P(ModalEndingTest, ReturnsTheEndCodeAndHidesBeforeDestroying) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ModalEndingTest, ::testing::ValuesIn(kEndings),
-                         [](const ::testing::TestParamInfo<EndingCase>& c) {
-                             return std::string(c.param.name);
-                         });
+                         CaseName<EndingCase>);
 
 TEST_F(ModalRunTest, InheritedOkRunsTheDataExchangeAndCancelDoesNot) {
     ScriptedDialog ok(IDD_TEST_MAIN);

@@ -10,6 +10,7 @@
 #include "framework/win_app.h"
 #include "framework_harness.h"
 #include "test_dialogs.h"
+#include "testing/case_names.h"
 
 namespace lockvane::testing {
 namespace {
@@ -33,9 +34,7 @@ TEST_P(SystemVersionTest, Version4OrLaterDrawsItsOwn3dControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SystemVersionTest, ::testing::ValuesIn(kVersions),
-                         [](const ::testing::TestParamInfo<VersionCase>& c) {
-                             return std::string(c.param.name);
-                         });
+                         CaseName<VersionCase>);
 
 class GivingUpApp final : public CWinApp {
 public:

@@ -1,12 +1,13 @@
 # Sourced by the scripts that need an X display: starts a private Xvfb on a
 # free display number and exports DISPLAY; stop_virtual_display ends it.
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 LOCKVANE_XVFB_PID=""
 
 start_virtual_display() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "$LOCKVANE_VIRTUAL_SCREEN" -nolisten tcp >/dev/null 2>&1 &
     LOCKVANE_XVFB_PID=$!
     local i
     for i in $(seq 1 50); do

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -53,7 +55,7 @@ TEST_P(PlaceInsideScreenTest, EndsWhereExpectedWithSizeUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaceInsideScreenTest, ::testing::ValuesIn(kPlacementCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<PlacementCase>);
 
 }  // namespace
 }  // namespace lockvane

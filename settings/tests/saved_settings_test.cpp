@@ -10,6 +10,7 @@
 
 #include "settings/settings_key.h"
 #include "settings/tests/settings_store_fixture.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -115,7 +116,7 @@ TEST_P(ValueRuleTest, LoadsValueOrDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueRuleTest, ::testing::ValuesIn(kValueRuleCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<ValueRuleCase>);
 
 TEST_F(SettingsStoreTest, EachValueJudgedOnItsOwn) {
     StoreValue(kPositionValueName, kRegBinary, kPositionMinus100And20);

@@ -10,6 +10,7 @@
 
 #include "settings/saved_settings.h"
 #include "settings/tests/settings_store_fixture.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -153,7 +154,7 @@ TEST_P(ValueRewrittenDuringReadTest, ReadsOnlyWhatFitsTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueRewrittenDuringReadTest, ::testing::ValuesIn(kRewriteCases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName<RewriteCase>);
 
 }  // namespace
 }  // namespace lockvane

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -38,10 +40,7 @@ TEST_P(UnicodeNames, ConvertBothWaysUnchanged) {
     EXPECT_TRUE(IsValidUtf8(c.utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnicodeNames, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<NameCase>& name) {
-                             return std::string(name.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, UnicodeNames, ::testing::ValuesIn(kNames), CaseName<NameCase>);
 
 struct LoneCase {
     const char* label;

@@ -24,6 +24,7 @@
 #include "ui/res/resource.h"
 #include "ui/secret_text.h"
 #include "ui/tests/wine_harness.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -35,11 +36,6 @@ using namespace lockvane::testing;
 using namespace std::string_literals;
 
 constexpr const char kMainCaption[] = "Lockvane";
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
 
 POINT TopLeft(HWND window) {
     RECT rect{};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -56,9 +58,7 @@ TEST_P(CentredCornerTest, PutsTheCornerThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, CentredCornerTest, ::testing::ValuesIn(kCorners),
-                         [](const ::testing::TestParamInfo<CornerCase>& c) {
-                             return std::string(c.param.name);
-                         });
+                         CaseName<CornerCase>);
 
 }  // namespace
 }  // namespace lockvane

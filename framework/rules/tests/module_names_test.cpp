@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/case_names.h"
+
 namespace lockvane {
 namespace {
 
@@ -37,10 +39,7 @@ TEST_P(ModuleNamesTest, DerivesTheApplicationNameAndTheHelpFile) {
     EXPECT_EQ(HelpPathFromModulePath(GetParam().path), GetParam().helpPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ModuleNamesTest, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<NameCase>& c) {
-                             return std::string(c.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, ModuleNamesTest, ::testing::ValuesIn(kNames), CaseName<NameCase>);
 
 }  // namespace
 }  // namespace lockvane

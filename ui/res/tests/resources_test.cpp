@@ -18,6 +18,7 @@
 #include "ui/res/tests/dialog_template.h"
 #include "ui/res/maker.h"
 #include "ui/res/resource.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
@@ -203,9 +204,7 @@ TEST_P(DialogTemplateTest, MatchesTheLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogTemplateTest, testing::ValuesIn(kDialogs),
-                         [](const testing::TestParamInfo<ExpectedDialog>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName<ExpectedDialog>);
 
 TEST(DialogTemplateTest, MainHasNoOkOrCancelControl) {
     const std::string bytes = ResourceBytes(RT_DIALOG, MAKEINTRESOURCEA(IDD_MAIN));
@@ -328,9 +327,7 @@ TEST_P(CreatedDialogTest, StaticTextsFitTheirFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, CreatedDialogTest, testing::ValuesIn(kDialogs),
-                         [](const testing::TestParamInfo<ExpectedDialog>& param) {
-                             return std::string(param.param.name);
-                         });
+                         CaseName<ExpectedDialog>);
 
 TEST(CreatedDialogTest, MainIsShownAsAnAppWindowOfFixedSize) {
     CreatedDialog dialog(IDD_MAIN);

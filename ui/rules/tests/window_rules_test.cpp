@@ -7,16 +7,12 @@
 
 #include "text/code_page.h"
 #include "text/unicode_text.h"
+#include "testing/case_names.h"
 
 namespace lockvane {
 namespace {
 
 using namespace std::string_literals;
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
 
 struct DisplayNameCase {
     const char* name;
