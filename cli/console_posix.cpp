@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace lockvane::cli {
 
@@ -131,12 +129,6 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) { return path; }
-
-std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::path(path);
-}
-
-std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 std::string SystemReason(int error) { return std::strerror(error); }
 

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "text/unicode_text.h"
 
@@ -161,12 +159,6 @@ std::string FullPath(const std::string& path) {
         full.resize(length);
     }
 }
-
-std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::u8path(path);
-}
-
-std::string PathText(const std::filesystem::path& path) { return path.u8string(); }
 
 std::string SystemReason(int error) {
     wchar_t* text = nullptr;
