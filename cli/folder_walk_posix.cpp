@@ -86,7 +86,8 @@ std::unique_ptr<FolderWalk::HeldFolder> FolderWalk::OpenGiven(const std::string&
     const int descriptor = open(folder.c_str(), kFolderFlags | (followLink ? 0 : O_NOFOLLOW));
     if (descriptor < 0) {
         const SystemError error = errno;
-        if (!followLink && error == ELOOP) {
+        struct stat status;
+        if (!followLink && lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
             facts.push_back({WalkStep::kGivenIsLink, folder});
         } else {
             facts.push_back({WalkStep::kOpenFolder, folder, error});
