@@ -57,11 +57,7 @@ std::string JoinedPath(const std::string& folder, const std::string& name) {
 
 void FolderWalk::Add(const std::string& folder, bool followLink, PendingFileList& files,
                      std::vector<WalkFact>& facts) {
-    std::string shown = folder;
-    // "tree/" is the folder "tree"; the separator would also make the
-    // system follow a link there.
-    while (shown.size() > 1 && shown.back() == kSeparator) shown.pop_back();
-    std::unique_ptr<HeldFolder> held = OpenGiven(shown, followLink, facts);
+    std::unique_ptr<HeldFolder> held = OpenGiven(folder, followLink, facts);
     if (held == nullptr) return;
     if (Walk(*held, files, facts)) Keep(std::move(held));
 }

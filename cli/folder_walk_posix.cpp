@@ -79,10 +79,14 @@ std::string FolderWalk::RunPrefixOf(const HeldFolder& folder) {
     return "/proc/self/fd/" + std::to_string(folder.system);
 }
 
-std::unique_ptr<FolderWalk::HeldFolder> FolderWalk::OpenGiven(const std::string& folder,
+std::unique_ptr<FolderWalk::HeldFolder> FolderWalk::OpenGiven(const std::string& given,
                                                               bool followLink,
                                                               std::vector<WalkFact>& facts) {
     AllowManyOpenFolders();
+    // "tree/" is the folder "tree"; the slash would also make the system
+    // follow a link there.
+    std::string folder = given;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const int descriptor = open(folder.c_str(), kFolderFlags | (followLink ? 0 : O_NOFOLLOW));
     if (descriptor < 0) {
         const SystemError error = errno;

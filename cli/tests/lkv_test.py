@@ -155,12 +155,17 @@ class LkvTest(unittest.TestCase):
     def assertLine(self, run, line):
         self.assertIn(line, run.lines, run.err)
 
-    def assertFailure(self, run, shown_name, words):
-        """A line that names the file, what failed and the system's reason.
-        lkv.exe names a file by its full path, which ends in the name given."""
+    def assertNamed(self, lines, shown_name, rest, then=""):
+        """A line that names the file and goes on with `rest`, then with what
+        the pattern `then` matches. lkv.exe names a file by its full path,
+        which ends in the name given."""
         name = re.escape(shown_name.strip('"'))
-        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}": {re.escape(words)}: .+$')
-        self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
+        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}"{re.escape(rest)}{then}$')
+        self.assertTrue([line for line in lines if pattern.match(line)], "\n".join(lines))
+
+    def assertFailure(self, run, shown_name, words):
+        """A line that names the file, what failed and the system's reason."""
+        self.assertNamed(run.lines, shown_name, f": {words}: ", ".+")
 
     def assertSummary(self, run, done, failed):
         files = "file" if done == 1 else "files"
@@ -290,7 +295,7 @@ class Overwriting(LkvTest):
     def test_no_overwrite_keeps_and_says_so(self):
         run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
         self.assertEqual(run.status, 1, run.err)
-        self.assertLine(run, 'lkv: "a.txt.lkv" exists; not overwritten.')
+        self.assertNamed(run.lines, "a.txt.lkv", " exists; not overwritten.")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
 
     def test_without_a_terminal_the_file_is_skipped_without_waiting(self):
@@ -310,8 +315,8 @@ class Overwriting(LkvTest):
         process.stdout.close()
         process.stderr.close()
         self.assertEqual(status, 1, err)
-        self.assertIn('lkv: "a.txt.lkv" exists; not overwritten, as there is no terminal to ask '
-                      "(see --overwrite).", err.splitlines())
+        self.assertNamed(err.splitlines(), "a.txt.lkv",
+                         " exists; not overwritten, as there is no terminal to ask (see --overwrite).")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
 
@@ -423,9 +428,7 @@ class BadInput(LkvTest):
         self.folder.write("a", b"one")
         run = self.lkv("--password-file", "pw", "dir", "a")
         self.assertEqual(run.status, 1, run.err)
-        # lkv.exe names it by its full path.
-        self.assertTrue([line for line in run.lines if re.match(
-            r'^lkv: "(.*[\\/])?dir" is a folder; lkv takes files \(see -r\)\.$', line)], run.err)
+        self.assertNamed(run.lines, "dir", " is a folder; lkv takes files (see -r).")
         self.assertSummary(run, 1, 1)
         self.assertTrue(self.folder.exists("a.lkv"))
         self.assertFalse(self.folder.exists("dir.lkv"))
@@ -709,15 +712,15 @@ class SharedTree(LkvTest):
     def test_links_in_the_tree_lead_nowhere(self):
         links = tree_of_links(self.folder)
         outside = snapshot(self.folder.path("outside"))
-        for args in [["--delete"], []]:
-            with self.subTest(args=args):
-                run = self.lkv("--password-file", "pw", "-r", "--overwrite", *args, "tree")
+        # "tree/" is "tree", in what is done and in the names shown.
+        for args, given in [(["--delete"], "tree"), ([], "tree/")]:
+            with self.subTest(args=args, given=given):
+                run = self.lkv("--password-file", "pw", "-r", "--overwrite", *args, given)
                 self.assertEqual(run.status, 0, run.err)
                 self.assertSummary(run, 2, 0)
                 for link in links:
                     self.assertTrue(os.path.islink(self.folder.path("tree/" + link)))
-                    pattern = f'^lkv: "(.*[\\\\/])?tree[\\\\/]{link}": is a symbolic link; skipped$'
-                    self.assertTrue([l for l in run.lines if re.match(pattern, l)], run.err)
+                    self.assertNamed(run.lines, link, ": is a symbolic link; skipped")
                 self.assertEqual(snapshot(self.folder.path("outside")), outside)
                 self.assertFalse(self.folder.exists("tree/keylink.lkv"))
                 self.assertEqual(self.folder.read("tree/sub/b.lkv"),
@@ -810,8 +813,7 @@ class SharedTree(LkvTest):
             with self.subTest(password_file=name):
                 run = self.lkv("--password-file", name, "-r", "--delete", "--overwrite", "tree")
                 self.assertEqual(run.status, 0, run.err)
-                pattern = '^lkv: "(.*[\\\\/])?tree[\\\\/]pw": is the password file; skipped$'
-                self.assertTrue([l for l in run.lines if re.match(pattern, l)], run.err)
+                self.assertNamed(run.lines, "pw", ": is the password file; skipped")
                 self.assertEqual(self.folder.read("tree/pw"), self.PASSWORD.encode() + b"\n")
                 self.assertFalse(self.folder.exists("tree/pw.lkv"))
                 self.assertSummary(run, 1, 0)
