@@ -9,6 +9,7 @@ import argparse
 import os
 import re
 import pty
+import resource
 import select
 import signal
 import stat
@@ -946,6 +947,10 @@ class TerminalSignals(LkvTest):
 
     def test_a_signal_that_ends_lkv_at_the_prompt_restores_the_echo(self):
         self.folder.write("a", b"terminal")
+        # SIGQUIT would leave a core file beside the test's files.
+        soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_CORE, (soft, hard))
         for number in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]:
             with self.subTest(signal=number.name):
                 s = Session(self, ["a"], self.folder.root)
