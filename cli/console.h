@@ -3,9 +3,7 @@
 // implementation for POSIX, one for Windows; text here is always UTF-8.
 #pragma once
 
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace lockvane::cli {
 
@@ -51,13 +49,6 @@ bool IsDirectory(const std::string& path);
 // derived from is the name that is read and deleted; elsewhere the path as
 // given.
 std::string FullPath(const std::string& path);
-// The files under `folder`, at every depth, in byte order of their paths.
-// False when the folder cannot be listed.
-bool FilesBelow(const std::string& folder, std::vector<std::string>& files);
-// A path as lkv holds it (UTF-8 on Windows, the bytes it is elsewhere) as
-// the standard library takes it, and back.
-std::filesystem::path FileSystemPath(const std::string& path);
-std::string PathText(const std::filesystem::path& path);
 
 // The system's own text for an error code of the file calls (errno's, or
 // GetLastError's on Windows), in UTF-8, without a full stop or line end.

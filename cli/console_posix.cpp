@@ -8,10 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace lockvane::cli {
 
@@ -46,27 +46,119 @@ extern "C" void OnInterrupt(int) {
     g_interrupted = 1;
 }
 
-// The echo of the terminal off for the object's lifetime.
+// The signals that stop or end a program while echo is off; as the
+// password prompts of other programs do, the terminal gets its echo back
+// before any of them takes effect.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kEndSignals[] = {SIGTERM, SIGQUIT, SIGHUP};
+struct termios g_quietTerminal;  // the saved settings without echo
+
+void SetEchoOffSignals(sigset_t& set) {
+    sigemptyset(&set);
+    for (const int signal : kStopSignals) sigaddset(&set, signal);
+    for (const int signal : kEndSignals) sigaddset(&set, signal);
+    sigaddset(&set, SIGCONT);
+    sigaddset(&set, SIGINT);
+}
+
+extern "C" void OnEchoOffSignal(int signal);
+
+struct sigaction EchoOffAction() {
+    struct sigaction action = {};
+    action.sa_handler = OnEchoOffSignal;
+    // One at a time, so that no other can come between a restore and the
+    // stop it is for. No SA_RESTART is needed: the read loop retries.
+    SetEchoOffSignals(action.sa_mask);
+    sigdelset(&action.sa_mask, SIGINT);
+    return action;
+}
+
+// Restores the echo, then lets `signal` do what it does without us: the
+// program stops there, or ends of it. After a stop, echo goes off again for
+// the answer that is still awaited.
+extern "C" void OnEchoOffSignal(int signal) {
+    const int savedErrno = errno;
+    if (signal == SIGCONT) {
+        if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal);
+        errno = savedErrno;
+        return;
+    }
+    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    raise(signal);
+    sigprocmask(SIG_UNBLOCK, &just, nullptr);  // stops or ends here
+    const struct sigaction ours = EchoOffAction();
+    sigaction(signal, &ours, nullptr);
+    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal);
+    errno = savedErrno;
+}
+
+// The echo of the terminal off for the object's lifetime, with every signal
+// that would stop or end the program meanwhile made to restore it first,
+// and Ctrl+C ending the program rather than waiting for the line.
 class EchoOff {
 public:
     EchoOff() {
-        struct termios changed;
         if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return;
-        changed = g_savedTerminal;
-        changed.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        g_quietTerminal = g_savedTerminal;
+        g_quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        // No signal is taken between the handlers and the echo changing.
+        const SignalsHeld held;
+        const struct sigaction ours = EchoOffAction();
+        std::size_t at = 0;
+        for (const int signal : kStopSignals) sigaction(signal, &ours, &saved_[at++]);
+        for (const int signal : kEndSignals) sigaction(signal, &ours, &saved_[at++]);
+        sigaction(SIGCONT, &ours, &saved_[at++]);
+        handlersSet_ = true;
+        exitedOnInterrupt_ = g_exitOnInterrupt;
+        g_exitOnInterrupt = 1;
         // Not TCSAFLUSH: what was typed ahead belongs to this answer.
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0) g_echoOff = 1;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal) == 0) g_echoOff = 1;
     }
     ~EchoOff() {
-        if (g_echoOff) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+        if (!handlersSet_) return;
+        bool wasOff = false;
+        {
+            const SignalsHeld held;
+            wasOff = g_echoOff != 0;
+            if (wasOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
             g_echoOff = 0;
-            // The line end typed was not echoed either.
-            WriteError("\n");
+            g_exitOnInterrupt = exitedOnInterrupt_;
+            std::size_t at = 0;
+            for (const int signal : kStopSignals) sigaction(signal, &saved_[at++], nullptr);
+            for (const int signal : kEndSignals) sigaction(signal, &saved_[at++], nullptr);
+            sigaction(SIGCONT, &saved_[at++], nullptr);
         }
+        // The line end typed was not echoed either.
+        if (wasOff) WriteError("\n");
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    // The signals above kept waiting for the object's lifetime.
+    class SignalsHeld {
+    public:
+        SignalsHeld() {
+            sigset_t set;
+            SetEchoOffSignals(set);
+            sigprocmask(SIG_BLOCK, &set, &before_);
+        }
+        ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+    private:
+        sigset_t before_;
+    };
+
+    struct sigaction saved_[std::size(kStopSignals) + std::size(kEndSignals) + 1];
+    bool handlersSet_ = false;
+    sig_atomic_t exitedOnInterrupt_ = 0;
 };
 
 }  // namespace
@@ -129,12 +221,6 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) { return path; }
-
-std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::path(path);
-}
-
-std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 std::string SystemReason(int error) { return std::strerror(error); }
 

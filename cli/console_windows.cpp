@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "text/unicode_text.h"
 
@@ -55,10 +53,21 @@ void WriteTo(DWORD which, const std::string& text) {
     }
 }
 
+void RestoreEcho() {
+    if (g_echoOff.exchange(false)) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_savedInputMode);
+}
+
 BOOL WINAPI OnControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    if (g_exitOnInterrupt) {
-        if (g_echoOff) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_savedInputMode);
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        // The console closes or the session ends, and the program with it:
+        // a console it shares with others keeps its echo.
+        RestoreEcho();
+        return FALSE;
+    }
+    // A hidden answer is never left waiting with the echo off: Ctrl+C and
+    // Ctrl+Break end the program there, as at a question.
+    if (g_exitOnInterrupt || g_echoOff) {
+        RestoreEcho();
         WriteTo(STD_ERROR_HANDLE, "\n");
         ExitProcess(kInterruptedExitStatus);
     }
@@ -121,8 +130,7 @@ bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
     WriteError(prompt);
     const bool any = ReadConsoleLine(input, line);
     if (g_echoOff) {
-        SetConsoleMode(input, g_savedInputMode);
-        g_echoOff = false;
+        RestoreEcho();
         WriteError("\n");
     }
     return any;
@@ -161,14 +169,6 @@ std::string FullPath(const std::string& path) {
         full.resize(length);
     }
 }
-
-// Through the program's own conversion, not the library's, which throws on a
-// name with a lone surrogate that the walk may meet.
-std::filesystem::path FileSystemPath(const std::string& path) {
-    return std::filesystem::path(Utf8ToWide(path));
-}
-
-std::string PathText(const std::filesystem::path& path) { return WideToUtf8(path.wstring()); }
 
 std::string SystemReason(int error) {
     wchar_t* text = nullptr;

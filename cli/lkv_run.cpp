@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/console.h"
+#include "cli/folder_walk.h"
 #include "cli/lkv_version.h"
 #include "cli/terminal_prompt.h"
 #include "core/password_rules.h"
@@ -107,9 +108,25 @@ bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, 
     return true;
 }
 
+// A file the run would take that is the password file itself, by whatever
+// name, is left out: with --delete the password would go with the tree.
+void LeaveOutPasswordFile(const std::string& passwordFile, const FolderWalk& walk,
+                          PendingFileList& files) {
+    FileState password, file;
+    SystemError error = kNoSystemError;
+    if (passwordFile.empty() || !StateOfPath(passwordFile, true, password, error)) return;
+    const auto isPasswordFile = [&](const std::string& path) {
+        if (path.empty() || !StateOfPath(path, true, file, error)) return false;
+        if (file.identity != password.identity) return false;
+        Error(Quoted(walk.Shown(path)) + ": is the password file; skipped");
+        return true;
+    };
+    files.erase(std::remove_if(files.begin(), files.end(), isPasswordFile), files.end());
+}
+
 // The files of the run in the order given; a folder is expanded when asked
 // to, and otherwise reported. `failed` counts what cannot even be tried.
-PendingFileList CollectFiles(const Settings& settings, std::size_t& failed) {
+PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, std::size_t& failed) {
     PendingFileList files;
     for (const std::string& given : settings.files) {
         const std::string arg = given.empty() ? given : FullPath(given);
@@ -121,11 +138,18 @@ PendingFileList CollectFiles(const Settings& settings, std::size_t& failed) {
         } else if (!settings.recursive) {
             Error(Quoted(arg) + " is a folder; lkv takes files (see -r).");
             ++failed;
-        } else if (!FilesBelow(arg, files)) {
-            Error("Could not list the files in " + Quoted(arg) + ".");
-            ++failed;
+        } else {
+            // A link named on the command line is the user's own choice of
+            // folder, but not one whose files may be deleted.
+            std::vector<WalkFact> facts;
+            walk.Add(arg, !settings.deleteSources, files, facts);
+            for (const WalkFact& fact : facts) {
+                Error(WalkLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
+                if (IsWalkFailure(fact.step)) ++failed;
+            }
         }
     }
+    LeaveOutPasswordFile(settings.passwordFile, walk, files);
     return files;
 }
 
@@ -219,7 +243,8 @@ int RunLkv(const std::vector<std::string>& args) {
     }
 
     std::size_t failed = 0;
-    const PendingFileList files = CollectFiles(settings, failed);
+    FolderWalk walk;  // holds the folders of -r until the run is over
+    const PendingFileList files = CollectFiles(settings, walk, failed);
     std::size_t done = 0;
     bool stopped = false;
     if (!files.empty()) {
@@ -235,11 +260,15 @@ int RunLkv(const std::vector<std::string>& args) {
                                     : settings.noOverwrite ? Overwrite::kNever
                                                            : Overwrite::kAsk;
         TerminalReport report(overwrite, progress);
+        ShownNamesReport shownReport(report, walk);
+        ShownNamesMonitor shownProgress(progress, walk);
+        WalkFileAccess access(walk);
         RunRequest request(files, bytes);
         request.options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
         request.options.deleteSourceFiles = settings.deleteSources;
-        request.monitor = &progress;
-        const RunReport result = RunFiles(request, report);
+        request.monitor = &shownProgress;
+        request.fileAccess = &access;
+        const RunReport result = RunFiles(request, shownReport);
         progress.Clear();
         for (const EntryOutcome outcome : result.outcomes) {
             if (outcome == EntryOutcome::kProcessed) ++done;

@@ -91,6 +91,10 @@ constexpr std::size_t kLargestCall = 1u << 30;
 SystemError LastError() { return static_cast<SystemError>(::GetLastError()); }
 SystemError Result(BOOL done) { return done != FALSE ? kNoSystemError : LastError(); }
 
+// What a refused link is reported as: Windows opens the link itself and has
+// no error of its own for the refusal.
+constexpr SystemError kLinkRefused = ERROR_CANT_ACCESS_FILE;
+
 bool StateOfHandle(HANDLE handle, FileState& state) {
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(handle, &info) == FALSE) return false;
@@ -142,7 +146,7 @@ SystemFile SystemFile::OpenForReading(const std::string& path, const ReadMode& m
     const DWORD share =
         FILE_SHARE_READ | FILE_SHARE_DELETE | (mode.keepWritersOut ? 0 : FILE_SHARE_WRITE);
     const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN |
-                        (mode.forDeletion ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+                        (mode.forDeletion || mode.refuseLinks ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const WidePath wide(path);
     HANDLE handle = INVALID_HANDLE_VALUE;
     if (mode.forDeletion) {
@@ -161,6 +165,11 @@ SystemFile SystemFile::OpenForReading(const std::string& path, const ReadMode& m
         file.handle_ = handle;
     } else {
         file.error_ = LastError();
+    }
+    FileState opened;
+    if (mode.refuseLinks && file.IsOpen() && file.State(opened) && opened.isLink) {
+        file.Close();
+        file.error_ = kLinkRefused;
     }
     return file;
 }
@@ -307,7 +316,7 @@ bool IsHeldByAnotherProgram(SystemError error) {
            error == ERROR_ACCESS_DENIED;
 }
 
-bool IsLinkRefused(SystemError) { return false; }
+bool IsLinkRefused(SystemError error) { return error == kLinkRefused; }
 
 SystemError FlushFileToDisk(const std::string& path) {
     HANDLE handle = CreateFileW(WidePath(path).get(), GENERIC_WRITE,
@@ -383,7 +392,8 @@ SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
 
 SystemFile SystemFile::OpenForReading(const std::string& path, const ReadMode& mode) {
     SystemFile file;
-    const int flags = O_RDONLY | O_CLOEXEC | (mode.forDeletion ? O_NOFOLLOW : 0);
+    const int flags =
+        O_RDONLY | O_CLOEXEC | (mode.forDeletion || mode.refuseLinks ? O_NOFOLLOW : 0);
     file.descriptor_ = open(path.c_str(), flags);
     if (file.descriptor_ < 0) file.error_ = errno;
     return file;

@@ -60,6 +60,11 @@ struct ReadMode {
     // is asked for the right to delete, so that the deletion goes to exactly
     // this file whatever comes to stand under its name meanwhile.
     bool forDeletion = false;
+    // A symbolic link or junction at the name is refused rather than
+    // followed (IsLinkRefused of the error): the caller chose this file by
+    // looking at the name itself, and a link put there since would lead out
+    // of what it looked at.
+    bool refuseLinks = false;
 };
 
 // One open file of the system; closed when it goes.
@@ -143,8 +148,9 @@ bool IsNameTaken(SystemError error);
 // it be moved or deleted; such a call may succeed once the program lets go.
 bool IsHeldByAnotherProgram(SystemError error);
 
-// The error of an open for deletion that met a symbolic link (POSIX refuses
-// to follow it; Windows opens the link itself instead).
+// The error of an open that met a symbolic link where none may be followed:
+// for deletion (POSIX refuses to follow it; Windows opens the link itself
+// instead, for the caller to see) and with ReadMode::refuseLinks.
 bool IsLinkRefused(SystemError error);
 
 // Has the bytes of a closed file reach the disk.

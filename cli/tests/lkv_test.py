@@ -9,6 +9,7 @@ import argparse
 import os
 import re
 import pty
+import resource
 import select
 import signal
 import stat
@@ -121,7 +122,11 @@ class Folder:
             for name in files:
                 os.unlink(os.path.join(top, name))
             for name in dirs:
-                os.rmdir(os.path.join(top, name))
+                path = os.path.join(top, name)
+                if os.path.islink(path):
+                    os.unlink(path)
+                else:
+                    os.rmdir(path)
         os.rmdir(self.root)
 
 
@@ -151,19 +156,17 @@ class LkvTest(unittest.TestCase):
     def assertLine(self, run, line):
         self.assertIn(line, run.lines, run.err)
 
-    def assertFailure(self, run, shown_name, words):
-        """A line that names the file, what failed and the system's reason.
-        lkv.exe names a file by its full path, which ends in the name given."""
+    def assertNamed(self, lines, shown_name, rest, then=""):
+        """A line that names the file and goes on with `rest`, then with what
+        the pattern `then` matches. lkv.exe names a file by its full path,
+        which ends in the name given."""
         name = re.escape(shown_name.strip('"'))
-        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}": {re.escape(words)}: .+$')
-        self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
+        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}"{re.escape(rest)}{then}$')
+        self.assertTrue([line for line in lines if pattern.match(line)], "\n".join(lines))
 
-    def assertNamedLine(self, run, shown_name, rest):
-        """A line `lkv: "<name>"<rest>`; lkv.exe names the file by its full
-        path, which ends in the name given."""
-        name = re.escape(shown_name.strip('"'))
-        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}"{re.escape(rest)}$')
-        self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
+    def assertFailure(self, run, shown_name, words):
+        """A line that names the file, what failed and the system's reason."""
+        self.assertNamed(run.lines, shown_name, f": {words}: ", ".+")
 
     def assertSummary(self, run, done, failed):
         files = "file" if done == 1 else "files"
@@ -330,7 +333,7 @@ class Overwriting(LkvTest):
     def test_no_overwrite_keeps_and_says_so(self):
         run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
         self.assertEqual(run.status, 1, run.err)
-        self.assertNamedLine(run, '"a.txt.lkv"', " exists; not overwritten.")
+        self.assertNamed(run.lines, "a.txt.lkv", " exists; not overwritten.")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
 
     def test_without_a_terminal_the_file_is_skipped_without_waiting(self):
@@ -350,9 +353,8 @@ class Overwriting(LkvTest):
         process.stdout.close()
         process.stderr.close()
         self.assertEqual(status, 1, err)
-        run = Run(subprocess.CompletedProcess([], status, b"", err.encode()))
-        self.assertNamedLine(run, '"a.txt.lkv"', " exists; not overwritten, as there is no "
-                             "terminal to ask (see --overwrite).")
+        self.assertNamed(err.splitlines(), "a.txt.lkv",
+                         " exists; not overwritten, as there is no terminal to ask (see --overwrite).")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
 
@@ -464,7 +466,7 @@ class BadInput(LkvTest):
         self.folder.write("a", b"one")
         run = self.lkv("--password-file", "pw", "dir", "a")
         self.assertEqual(run.status, 1, run.err)
-        self.assertNamedLine(run, '"dir"', " is a folder; lkv takes files (see -r).")
+        self.assertNamed(run.lines, "dir", " is a folder; lkv takes files (see -r).")
         self.assertSummary(run, 1, 1)
         self.assertTrue(self.folder.exists("a.lkv"))
         self.assertFalse(self.folder.exists("dir.lkv"))
@@ -704,6 +706,298 @@ class ProgressOnTerminal(LkvTest):
             s.expect(" MB/s")
         self.assertEqual(s.finish(), 0, s.seen)
         self.assertIn(b'"slow"  2.1 MB', s.seen)
+
+
+def tree_of_links(folder):
+    """A tree in a folder that every user can write (as /tmp is), beside a
+    victim's private files: a link in the tree to a file outside, and one
+    to a folder outside."""
+    os.chmod(folder.root, 0o1777)
+    os.makedirs(folder.path("outside/dir"))
+    folder.write("outside/key", b"private key")
+    os.chmod(folder.path("outside/key"), 0o600)
+    folder.write("outside/dir/inner", b"private too")
+    os.makedirs(folder.path("tree/sub"))
+    folder.write("tree/a", b"in the tree")
+    folder.write("tree/sub/b", b"deeper in the tree")
+    os.symlink("../outside/dir", folder.path("tree/dirlink"))
+    if native():
+        # Wine shows a link to a file as the file itself, not as a link.
+        os.symlink("../outside/key", folder.path("tree/keylink"))
+    return ["dirlink", "keylink"] if native() else ["dirlink"]
+
+
+def snapshot(top):
+    """Every name below `top` with its kind, permissions and contents, so
+    that any read-and-replace, write or deletion there shows."""
+    seen = {}
+    for where, dirs, files in os.walk(top):
+        for name in dirs + files:
+            path = os.path.join(where, name)
+            status = os.lstat(path)
+            data = None
+            if stat.S_ISREG(status.st_mode):
+                with open(path, "rb") as f:
+                    data = f.read()
+            seen[os.path.relpath(path, top)] = (stat.filemode(status.st_mode), status.st_ino, data)
+    return seen
+
+
+class SharedTree(LkvTest):
+    """lkv -r in a folder another user can write: what it reads, writes and
+    deletes stays inside the tree it was given."""
+
+    def test_links_in_the_tree_lead_nowhere(self):
+        links = tree_of_links(self.folder)
+        outside = snapshot(self.folder.path("outside"))
+        # "tree/" is "tree", in what is done and in the names shown.
+        for args, given in [(["--delete"], "tree"), ([], "tree/")]:
+            with self.subTest(args=args, given=given):
+                run = self.lkv("--password-file", "pw", "-r", "--overwrite", *args, given)
+                self.assertEqual(run.status, 0, run.err)
+                self.assertSummary(run, 2, 0)
+                for link in links:
+                    self.assertTrue(os.path.islink(self.folder.path("tree/" + link)))
+                    self.assertNamed(run.lines, link, ": is a symbolic link; skipped")
+                self.assertEqual(snapshot(self.folder.path("outside")), outside)
+                self.assertFalse(self.folder.exists("tree/keylink.lkv"))
+                self.assertEqual(self.folder.read("tree/sub/b.lkv"),
+                                 transformed(b"deeper in the tree", self.PASSWORD.encode()))
+                self.assertEqual(self.folder.exists("tree/a"), "--delete" not in args)
+
+    @unittest.skipUnless(native(), "the question waits on a pseudo-terminal")
+    def test_names_swapped_for_links_while_the_question_waits(self):
+        # The question comes first, for the link that stands under a's
+        # output's name; a subfolder and a file later in the walk are then
+        # swapped for links to outside.
+        for args in [["--delete"], []]:
+            with self.subTest(args=args):
+                self.folder = Folder(self)
+                self.folder.write("pw", self.PASSWORD.encode() + b"\n")
+                tree_of_links(self.folder)
+                os.remove(self.folder.path("tree/keylink"))
+                os.remove(self.folder.path("tree/dirlink"))
+                os.symlink("nowhere", self.folder.path("tree/a.lkv"))
+                self.folder.write("tree/c", b"swapped away")
+                self.folder.write("outside/dir/b", b"a victim's b")
+                outside = snapshot(self.folder.path("outside"))
+                s = Session(self, ["--password-file", "pw", "-r", *args, "tree"], self.folder.root)
+                s.expect('Overwrite file "tree/a.lkv"? [y/N] ')
+                os.rename(self.folder.path("tree/sub"), self.folder.path("tree/moved"))
+                os.symlink("../outside/dir", self.folder.path("tree/sub"))
+                os.remove(self.folder.path("tree/c"))
+                os.symlink("../outside/key", self.folder.path("tree/c"))
+                s.type("y\n")
+                self.assertEqual(s.finish(), 1, s.seen)
+                refusal = [line for line in s.seen.splitlines() if line.startswith(b'lkv: "tree/c": ')]
+                self.assertEqual(len(refusal), 1, s.seen)
+                self.assertIn(b"symbolic link", refusal[0])
+                self.assertEqual(snapshot(self.folder.path("outside")), outside)
+                # What the walk found is what it acted on, under its new name.
+                self.assertEqual(self.folder.read("tree/moved/b.lkv"),
+                                 transformed(b"deeper in the tree", self.PASSWORD.encode()))
+                self.assertEqual(self.folder.exists("tree/moved/b"), "--delete" not in args)
+                self.assertFalse(os.path.islink(self.folder.path("tree/a.lkv")))
+                self.assertFalse(self.folder.exists("tree/c.lkv"))
+
+    @unittest.skipUnless(native(), "with --delete, the link is refused before it is opened")
+    def test_a_folder_link_given_by_name_is_followed_only_without_delete(self):
+        tree_of_links(self.folder)
+        outside = snapshot(self.folder.path("outside"))
+        run = self.lkv("--password-file", "pw", "-r", "--delete", "tree/dirlink")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertLine(run, 'lkv: "tree/dirlink": is a symbolic link; with --delete a folder is '
+                             'walked only when given by its own name')
+        self.assertEqual(snapshot(self.folder.path("outside")), outside)
+        run = self.lkv("--password-file", "pw", "-r", "tree/dirlink")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertEqual(self.folder.read("outside/dir/inner"), b"private too")
+        self.assertTrue(self.folder.exists("outside/dir/inner.lkv"))
+
+    @unittest.skipUnless(native(), "permission bits are POSIX's")
+    def test_an_unreadable_subfolder_is_a_failure(self):
+        os.chmod(self.folder.root, 0o1777)
+        os.makedirs(self.folder.path("tree/locked"))
+        self.folder.write("tree/a", b"readable")
+        self.folder.write("tree/locked/b", b"out of reach")
+        os.chmod(self.folder.path("tree"), 0o777)
+        os.chmod(self.folder.path("tree/locked"), 0)
+        self.addCleanup(os.chmod, self.folder.path("tree/locked"), 0o700)
+        run = self.lkv_as_another_user("--password-file", "pw", "-r", "tree")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertFailure(run, "tree/locked", "cannot open the folder")
+        self.assertSummary(run, 1, 1)
+        self.assertTrue(self.folder.exists("tree/a.lkv"))
+
+    def lkv_as_another_user(self, *args):
+        """lkv as a user without root's power to read any folder."""
+        prefix = []
+        if os.geteuid() == 0:
+            prefix = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+        completed = subprocess.run(
+            prefix + command(list(args)), cwd=self.folder.root, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT, start_new_session=True)
+        return Run(completed)
+
+    def test_the_password_file_is_never_processed(self):
+        os.makedirs(self.folder.path("tree"))
+        self.folder.write("tree/pw", self.PASSWORD.encode() + b"\n")
+        self.folder.write("tree/a", b"one")
+        names = ["tree/pw", os.path.join("tree", ".", "pw")]
+        if native():
+            os.symlink("tree/pw", self.folder.path("pwlink"))
+            names.append("pwlink")
+        for name in names:
+            with self.subTest(password_file=name):
+                run = self.lkv("--password-file", name, "-r", "--delete", "--overwrite", "tree")
+                self.assertEqual(run.status, 0, run.err)
+                self.assertNamed(run.lines, "pw", ": is the password file; skipped")
+                self.assertEqual(self.folder.read("tree/pw"), self.PASSWORD.encode() + b"\n")
+                self.assertFalse(self.folder.exists("tree/pw.lkv"))
+                self.assertSummary(run, 1, 0)
+                os.rename(self.folder.path("tree/a.lkv"), self.folder.path("tree/a"))
+
+
+@unittest.skipUnless(native(), "permission bits are POSIX's")
+class Permissions(LkvTest):
+    """An output is never more open than its source, nor readable by others
+    while it is written, whatever the umask."""
+
+    def lkv_with_open_umask(self, *args):
+        completed = subprocess.run(
+            command(list(args)), cwd=self.folder.root, stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT, start_new_session=True,
+            preexec_fn=lambda: os.umask(0))
+        return Run(completed)
+
+    def test_the_output_takes_the_source_bits(self):
+        os.makedirs(self.folder.path("tree"))
+        for mode in [0o600, 0o640, 0o604, 0o444]:
+            for name in [f"{mode:o}", f"tree/{mode:o}"]:
+                self.folder.write(name, b"bits")
+                os.chmod(self.folder.path(name), mode)
+        run = self.lkv_with_open_umask("--password-file", "pw", "600", "640", "604", "444",
+                                       "-r", "tree")
+        self.assertEqual(run.status, 0, run.err)
+        for mode in [0o600, 0o640, 0o604, 0o444]:
+            for name in [f"{mode:o}.lkv", f"tree/{mode:o}.lkv"]:
+                with self.subTest(output=name):
+                    self.assertEqual(stat.S_IMODE(os.stat(self.folder.path(name)).st_mode), mode)
+
+    def test_a_private_source_is_never_readable_half_written(self):
+        os.mkfifo(self.folder.path("slow"), 0o600)
+        os.chmod(self.folder.path("slow"), 0o600)
+        process = subprocess.Popen(
+            command(["--password-file", "pw", "slow"]), cwd=self.folder.root,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            start_new_session=True, preexec_fn=lambda: os.umask(0))
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        with open_fifo_for_writing(self.folder.path("slow"), lambda: process.poll() is None) as source:
+            source.write(pattern(BLOCK))
+            source.flush()
+            end = time.monotonic() + WAIT
+            partial = []
+            while not partial:
+                self.assertLess(time.monotonic(), end, "no file was being written")
+                partial = [n for n in os.listdir(self.folder.root) if n.startswith("slow.lkv")]
+                time.sleep(0.02)
+            mode = stat.S_IMODE(os.stat(self.folder.path(partial[0])).st_mode)
+            self.assertEqual(mode & 0o077, 0, f"{partial[0]} is {mode:o} while it is written")
+        self.assertEqual(process.wait(timeout=WAIT), 0, process.stderr.read())
+        process.stderr.close()
+        self.assertEqual(stat.S_IMODE(os.stat(self.folder.path("slow.lkv")).st_mode), 0o600)
+
+
+class JobSession(Session):
+    """lkv as a job of a small shell on a pseudo-terminal: in a process
+    group of its own in the foreground, so that Ctrl+Z stops it as it would
+    from a real shell (a stop sent to a group with no parent in its session
+    is discarded). When lkv stops, the shell takes the terminal back and
+    says "[stopped]"; a line "fg" gives it back to lkv and continues it."""
+
+    def __init__(self, test, args, cwd):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                self.shell(args, cwd)
+            finally:
+                os._exit(127)
+        self.seen = b""
+        test.addCleanup(self.close)
+
+    @staticmethod
+    def shell(args, cwd):
+        # Handing the terminal to a group is done from the background.
+        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        job = os.fork()
+        if job == 0:
+            os.setpgid(0, 0)
+            os.tcsetpgrp(0, os.getpgrp())
+            signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+            os.chdir(cwd)
+            os.execv(OPTIONS.lkv, [OPTIONS.lkv] + args)
+        os.setpgid(job, job)
+        os.tcsetpgrp(0, job)
+        while True:
+            _, status = os.waitpid(job, os.WUNTRACED)
+            if os.WIFSTOPPED(status):
+                os.tcsetpgrp(0, os.getpgrp())
+                os.write(1, b"[stopped]\n")
+                line = b""
+                while not line.endswith(b"\n"):
+                    line += os.read(0, 1)
+                os.tcsetpgrp(0, job)
+                os.killpg(job, signal.SIGCONT)
+                continue
+            os._exit(os.waitstatus_to_exitcode(status) & 0xFF)
+
+
+@unittest.skipUnless(native(), "a Wine console is no pseudo-terminal")
+class TerminalSignals(LkvTest):
+    """The prompt turns echo off; whatever stops or ends lkv there leaves
+    the terminal as it was."""
+
+    def echo_becomes(self, s, on):
+        end = time.monotonic() + WAIT
+        while s.echo_on() != on:
+            self.assertLess(time.monotonic(), end, f"echo never turned {'on' if on else 'off'}")
+            time.sleep(0.02)
+
+    def test_ctrl_z_then_fg_at_the_prompt(self):
+        self.folder.write("a", b"terminal")
+        s = JobSession(self, ["a"], self.folder.root)
+        s.expect("Password: ")
+        self.assertFalse(s.echo_on())
+        s.type("\x1a")
+        s.expect("[stopped]")
+        self.assertTrue(s.echo_on())
+        s.type("fg\n")
+        # Back in the foreground, the answer is still awaited without echo.
+        self.echo_becomes(s, False)
+        s.type("hunter22\n")
+        s.expect("Password again: ")
+        s.type("hunter22\n")
+        self.assertEqual(s.finish(), 0, s.seen)
+        self.assertTrue(s.echo_on())
+        self.assertNotIn(b"hunter22", s.seen)
+        self.assertEqual(self.folder.read("a.lkv"), transformed(b"terminal", b"hunter22"))
+
+    def test_a_signal_that_ends_lkv_at_the_prompt_restores_the_echo(self):
+        self.folder.write("a", b"terminal")
+        # SIGQUIT would leave a core file beside the test's files.
+        soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+        resource.setrlimit(resource.RLIMIT_CORE, (0, hard))
+        self.addCleanup(resource.setrlimit, resource.RLIMIT_CORE, (soft, hard))
+        for number in [signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT]:
+            with self.subTest(signal=number.name):
+                s = Session(self, ["a"], self.folder.root)
+                s.expect("Password: ")
+                self.assertFalse(s.echo_on())
+                os.kill(s.pid, number)
+                # Ended by the same signal, as without a prompt.
+                self.assertEqual(s.finish(), -number, s.seen)
+                self.assertTrue(s.echo_on())
+                self.assertEqual(self.folder.listing(), [b"a", b"pw"])
 
 
 class Installed(unittest.TestCase):

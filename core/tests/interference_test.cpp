@@ -323,6 +323,19 @@ TEST_F(Interference, ALinkAsTheSourceIsRefusedWhenSourcesAreDeleted) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+TEST_F(Interference, AReadThatRefusesLinksNeverFollowsOne) {
+    WriteFile(folder.Path("target.txt"), PatternBytes(10, 3));
+    const std::string link = folder.Path("link.txt");
+    fs::create_symlink("target.txt", link);
+    ReadMode refusing;
+    refusing.refuseLinks = true;
+    const SystemFile refused = SystemFile::OpenForReading(link, refusing);
+    EXPECT_FALSE(refused.IsOpen());
+    EXPECT_TRUE(IsLinkRefused(refused.Error()));
+    EXPECT_TRUE(SystemFile::OpenForReading(folder.Path("target.txt"), refusing).IsOpen());
+    EXPECT_TRUE(SystemFile::OpenForReading(link, ReadMode()).IsOpen());
+}
+
 TEST_F(Interference, ANewOutputIsNeverMoreReadableThanItsSource) {
     const std::string path = Add("key.txt", PatternBytes(100, 9));
     fs::permissions(testing::NativePath(path), fs::perms::owner_read | fs::perms::owner_write);
