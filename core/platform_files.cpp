@@ -540,23 +540,28 @@ bool IsHeldByAnotherProgram(SystemError error) { return error == EBUSY || error 
 
 bool IsLinkRefused(SystemError error) { return error == ELOOP; }
 
-SystemError FlushFileToDisk(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+namespace {
+
+// Opens `path` with `flags`, has what it holds reach the disk and closes it.
+SystemError SyncOpened(const std::string& path, int flags) {
+    const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
     if (descriptor < 0) return errno;
     const SystemError synced = Result(fsync(descriptor) == 0);
     const SystemError closed = Result(::close(descriptor) == 0);
     return synced != kNoSystemError ? synced : closed;
 }
 
+}  // namespace
+
+SystemError FlushFileToDisk(const std::string& path) {
+    return SyncOpened(path, O_RDONLY | O_NOFOLLOW);
+}
+
 SystemError SyncFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return errno;
-    const SystemError synced = Result(fsync(descriptor) == 0);
-    const SystemError closed = Result(::close(descriptor) == 0);
-    return synced != kNoSystemError ? synced : closed;
+    return SyncOpened(folder, O_RDONLY | O_DIRECTORY);
 }
 
 SystemError DeleteFilePath(const std::string& path) {

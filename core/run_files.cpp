@@ -90,8 +90,9 @@ public:
     // True when the monitor stopped the run inside this file.
     bool Stopped() const { return stopped_; }
 
-private:
     enum class Decision { kWrite, kDecline, kFail };
+
+private:
 
     bool OpenSource();
     // Looks at what stands under the output's name, asks when the options
@@ -128,30 +129,24 @@ private:
     bool stopped_ = false;
 };
 
+// What an entry comes to when a decision stops it.
+EntryOutcome Stopping(FileJob::Decision decision) {
+    return decision == FileJob::Decision::kDecline ? EntryOutcome::kDeclined
+                                                   : EntryOutcome::kFailed;
+}
+
 EntryOutcome FileJob::Run() {
     if (!OpenSource()) return EntryOutcome::kFailed;
-    switch (DecideAboutOutput()) {
-    case Decision::kDecline:
-        return EntryOutcome::kDeclined;
-    case Decision::kFail:
-        return EntryOutcome::kFailed;
-    case Decision::kWrite:
-        break;
-    }
+    const Decision beforeWriting = DecideAboutOutput();
+    if (beforeWriting != Decision::kWrite) return Stopping(beforeWriting);
     std::unique_ptr<OutputFile> output = access_.OpenForWriting(outputPath_);
     if (!output->IsOpen()) {
         Fail(FileStep::kOpenOutput, output->Error());
         return EntryOutcome::kFailed;
     }
     if (!TransformIntoOutput(*output) || !FinishOutput(*output)) return EntryOutcome::kFailed;
-    switch (PlaceOutput(*output)) {
-    case Decision::kDecline:
-        return EntryOutcome::kDeclined;
-    case Decision::kFail:
-        return EntryOutcome::kFailed;
-    case Decision::kWrite:
-        break;
-    }
+    const Decision placing = PlaceOutput(*output);
+    if (placing != Decision::kWrite) return Stopping(placing);
     if (outputIdentityKnown_) written_.Add(outputIdentity_);
     if (options_.deleteSourceFiles || replacing_) {
         // The new name must outlast a power cut before the source goes, and
