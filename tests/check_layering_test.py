@@ -75,6 +75,7 @@ CASES = [
     ("bench", "ui/lockvane_dlg.h", False),
     ("e2e/driver", "core/batch_run.h", False),
     ("e2e/probe", "ui/res/resource.h", False),
+    ("e2e/scanner", "core/platform_files.h", False),
     ("cmake", "core/batch_run.h", False),
 ]
 # A new folder that no rule covers is refused as a whole, whatever it includes.

@@ -59,6 +59,10 @@ constexpr WPARAM kSystemCommandMask = 0xFFF0;
 // DragQueryFileW's index that asks for the number of dropped files.
 constexpr UINT kDroppedFileCount = 0xFFFFFFFF;
 
+// The timer that tries again to remove the files a run had to leave behind.
+constexpr UINT_PTR kLeftoverTimer = 1;
+constexpr UINT kLeftoverRetryMs = 2000;
+
 class SystemShell final : public ShellLauncher {
 public:
     HINSTANCE Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
@@ -200,6 +204,11 @@ bool CLockvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& resul
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         return true;
+    case WM_TIMER:
+        if (wParam != kLeftoverTimer) return false;
+        // A run tries them itself, at its end.
+        if (!running_) RemoveLeftovers();
+        return true;
     case WM_DESTROY:
         OnDestroy();
         return false;  // the framework has its own part in a window's end
@@ -251,17 +260,32 @@ void CLockvaneDlg::OnCancel() {
 }
 
 bool CLockvaneDlg::OnProgress(const std::string&, std::uint64_t, std::uint64_t) {
-    const ULONGLONG now = ::GetTickCount64();
-    if (IsTimeToLookAtMessages(now, lastLook_)) {
-        lastLook_ = now;
-        // Answers what other programs send, and only that: posted messages
-        // and input stay queued until the run has ended, and no mouse
-        // message is looked at that would put the arrow back over the wait
-        // cursor.
-        MSG message;
-        ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
+    LookAtMessages();
     return true;  // the window never stops a run
+}
+
+void CLockvaneDlg::OnWaiting() { LookAtMessages(); }
+
+void CLockvaneDlg::LookAtMessages() {
+    const ULONGLONG now = ::GetTickCount64();
+    if (!IsTimeToLookAtMessages(now, lastLook_)) return;
+    lastLook_ = now;
+    // Answers what other programs send, and only that: posted messages and
+    // input stay queued until the run has ended, and no mouse message is
+    // looked at that would put the arrow back over the wait cursor.
+    MSG message;
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+void CLockvaneDlg::RemoveLeftovers() {
+    RetryLeftoverRemovals(RealFileAccess());
+    // Another program still holds a file a run gave up: it is tried again
+    // now and then while the window is open, and once more as it ends.
+    if (LeftoverCount() == 0) {
+        ::KillTimer(Window(), kLeftoverTimer);
+    } else {
+        ::SetTimer(Window(), kLeftoverTimer, kLeftoverRetryMs, nullptr);
+    }
 }
 
 bool CLockvaneDlg::OnCommand(WORD controlId, WORD notification) {
@@ -314,7 +338,11 @@ void CLockvaneDlg::OnDropFiles(HDROP dropHandle) {
     UpdateButtons();
 }
 
-void CLockvaneDlg::OnDestroy() { SaveSettings(); }
+void CLockvaneDlg::OnDestroy() {
+    SaveSettings();
+    ::KillTimer(Window(), kLeftoverTimer);
+    RetryLeftoverRemovals(RealFileAccess());
+}
 
 void CLockvaneDlg::AppendFile(const std::string& path) {
     // An initialisation cut short by a failure left no list: no row either.
@@ -444,6 +472,7 @@ void CLockvaneDlg::OnRun() {
         throw;
     }
     running_ = false;
+    RemoveLeftovers();
     EndAsAskedDuringRun();
 }
 

@@ -73,6 +73,11 @@ private:
     bool IgnoredDuringRun(UINT message, WPARAM wParam) const;
     // Between two blocks of a run: lets the system see the thread alive.
     bool OnProgress(const std::string& inputPath, std::uint64_t done, std::uint64_t total) override;
+    // While the run waits for another program to let go of a file.
+    void OnWaiting() override;
+    void LookAtMessages();
+    // Removes what runs had to leave behind where it can now be removed.
+    void RemoveLeftovers();
 
     void AddAboutItem();
     void SetIcons();

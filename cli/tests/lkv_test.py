@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 import unittest
 
@@ -31,13 +32,14 @@ def parse_command_line():
     parser.add_argument("--wine-run")
     parser.add_argument("--wine-prefix")
     parser.add_argument("--build-dir")
+    parser.add_argument("--scanner", help="lkvscan.exe, which holds a file as a scanner does")
     return parser.parse_known_args()
 
 
 # Read first: which tests apply depends on it.
 OPTIONS, UNITTEST_ARGS = parse_command_line()
 # Each run starts in its own folder.
-for _name in ["lkv", "wine_run", "wine_prefix", "build_dir"]:
+for _name in ["lkv", "wine_run", "wine_prefix", "build_dir", "scanner"]:
     if getattr(OPTIONS, _name) is not None:
         setattr(OPTIONS, _name, os.path.abspath(getattr(OPTIONS, _name)))
 
@@ -349,12 +351,12 @@ class Overwriting(LkvTest):
             if process.poll() is None:
                 process.kill()
             process.stdin.close()
-        err = process.stderr.read().decode()
+        run = Run(subprocess.CompletedProcess([], status, b"", process.stderr.read()))
         process.stdout.close()
         process.stderr.close()
-        self.assertEqual(status, 1, err)
-        self.assertNamed(err.splitlines(), "a.txt.lkv",
-                         " exists; not overwritten, as there is no terminal to ask (see --overwrite).")
+        self.assertEqual(status, 1, run.err)
+        self.assertNamed(run.lines, "a.txt.lkv", " exists; not overwritten, as there is no terminal "
+                                          "to ask (see --overwrite).")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
 
@@ -517,6 +519,295 @@ class Progress(LkvTest):
         run = self.lkv("--password-file", "pw", "big")
         self.assertEqual(run.status, 0, run.err)
         self.assertEqual(run.err, "1 file done, 0 failed\n")
+
+
+# Other programs at work on the files of a run, each from a process of its
+# own: a Python thread here appends, renames or creates as a log writer, an
+# editor, a download or a sync tool does, and under Wine lkvscan.exe holds
+# the finished file as a scanner does. The checks hold whatever the timing:
+# what the other program wrote is in the source or in the output, nothing
+# under the output's name is replaced without an answer, and no temporary
+# file is left once the other program lets go.
+
+PASSWORD_BYTES = LkvTest.PASSWORD.encode()
+# Parts whose length the password's divides: the transform of a file is the
+# transforms of its parts.
+PART = pattern(len(PASSWORD_BYTES) * 149797, 21)  # about 1 MiB
+LINE = b"12:00:00 service: still running; 42 requests\n"[:len(PASSWORD_BYTES) * 6]
+
+
+_TRANSFORMS = {}
+
+
+def transformed_parts(parts):
+    """The output of a file made of these parts, each part's transform
+    computed once."""
+    for part in set(parts) - set(_TRANSFORMS):
+        _TRANSFORMS[part] = transformed(part, PASSWORD_BYTES)
+    return [_TRANSFORMS[part] for part in parts]
+
+
+def holds(path, pieces, whole=True):
+    """The file holds the pieces' bytes one after the other (or, not whole,
+    a beginning of them)."""
+    if not os.path.exists(path):
+        return False
+    wanted = b"".join(pieces) if sum(map(len, pieces)) < 8 * BLOCK else None
+    size = os.path.getsize(path)
+    total = sum(map(len, pieces))
+    if size > total or (whole and size != total):
+        return False
+    if wanted is not None:
+        with open(path, "rb") as data:
+            return data.read() == wanted[:size]
+    with open(path, "rb") as data:
+        for piece in pieces:
+            got = data.read(len(piece))
+            if got != piece[:len(got)]:
+                return False
+            if len(got) < len(piece):
+                return True
+    return True
+
+
+def append(path, data):
+    try:
+        fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+    except FileNotFoundError:
+        return False
+    try:
+        os.write(fd, data)
+    finally:
+        os.close(fd)
+    return True
+
+
+class OtherProgram(threading.Thread):
+    """Acts as soon as lkv writes the output aside; `act(path)` returns the
+    pieces it added to the source."""
+
+    def __init__(self, folder, source, act):
+        super().__init__(daemon=True)
+        self.folder, self.source, self.act = folder, source, act
+        self.added = []
+        self.during_run = None
+        self.error = None
+        self.over = threading.Event()  # lkv has ended
+
+    def run(self):
+        try:
+            while not [n for n in os.listdir(self.folder.root)
+                       if n.startswith(self.source + ".lkv.~") and n.endswith(".partial")]:
+                if self.over.wait(0.001):
+                    return
+            self.during_run = not self.folder.exists(self.source + ".lkv")
+            self.added = self.act(self.folder.path(self.source)) or []
+        except BaseException as error:
+            self.error = error
+
+    def finish(self, test):
+        self.over.set()
+        self.join(WAIT)
+        if self.error:
+            raise self.error
+        test.assertTrue(self.during_run, "the other program came after the run")
+
+
+def appender(part, count, pause):
+    """Another program that appends `part` `count` times, `pause` seconds
+    apart, to a file as long as it is there (a log writer's lines, a
+    download's parts); it returns what it wrote."""
+    def act(path):
+        added = []
+        for _ in range(count):
+            if not append(path, part):
+                break
+            added.append(part)
+            time.sleep(pause)
+        return added
+    return act
+
+
+log_writer = appender(LINE, 6, 0.1)
+download = appender(PART, 30, 0.03)
+
+
+EDITED = [PART[::-1]] * 3
+
+
+def editor(path):
+    aside = path + ".save~"
+    with open(aside, "wb") as f:
+        f.write(b"".join(EDITED))
+    os.replace(aside, path)
+
+
+class OtherPrograms(LkvTest):
+    def lkv_beside(self, act, *args, parts=256):
+        """lkv on a source of `parts` parts while `act` works on it."""
+        for name in os.listdir(self.folder.root):
+            if name.startswith("log.txt"):
+                os.unlink(self.folder.path(name))
+        original = [PART] * parts
+        with open(self.folder.path("log.txt"), "wb") as f:
+            for part in original:
+                f.write(part)
+        other = OtherProgram(self.folder, "log.txt", act)
+        other.start()
+        run = self.lkv("--password-file", "pw", *args, "log.txt")
+        other.finish(self)
+        self.assertFalse([n for n in os.listdir(self.folder.root) if n.endswith(".partial")])
+        return run, original, other.added
+
+    def test_a_changed_source_loses_nothing(self):
+        cases = [("log writer", log_writer), ("download", download), ("editor", editor)]
+        for (name, act), delete in [(c, d) for c in cases for d in (True, False)]:
+            with self.subTest(other=name, delete=delete):
+                run, original, added = self.lkv_beside(act, *(["--delete"] if delete else []))
+                source, output = self.folder.path("log.txt"), self.folder.path("log.txt.lkv")
+                if act is editor:
+                    self.assertTrue(holds(source, EDITED), "the editor's version is lost")
+                    self.assertTrue(holds(output, transformed_parts(original)))
+                else:
+                    everything = original + added
+                    kept = holds(source, everything)
+                    self.assertTrue(kept or holds(output, transformed_parts(everything)),
+                                    "what the other program wrote is lost")
+                    self.assertGreaterEqual(os.path.getsize(output), len(PART) * len(original))
+                    self.assertTrue(holds(output, transformed_parts(everything), whole=False),
+                                    "the output is not what was read")
+                if delete and os.path.exists(source):
+                    self.assertNamed(run.lines, "log.txt", ": changed during the run; kept, and its "
+                                                     "output holds what was read")
+                    self.assertEqual(run.status, 1, run.err)
+                else:
+                    self.assertEqual(run.status, 0, run.err)
+                self.assertTrue(delete or os.path.exists(source))
+                for name_left in ("log.txt", "log.txt.lkv"):
+                    if self.folder.exists(name_left):
+                        os.unlink(self.folder.path(name_left))
+
+    def test_a_file_arriving_under_the_output_name_is_replaced_only_when_asked_to(self):
+        arrival = b"the sync tool's copy"
+        cases = [
+            (["--no-overwrite", "--delete"], False, " exists; not overwritten."),
+            (["--delete"], False, " exists; not overwritten, as there is no terminal to ask "
+                                  "(see --overwrite)."),
+            (["--overwrite", "--delete"], True, None),
+        ]
+        for args, replaced, line in cases:
+            with self.subTest(args=args):
+                def sync_tool(path):
+                    with open(path + ".lkv", "xb") as f:
+                        f.write(arrival)
+                run, original, _ = self.lkv_beside(sync_tool, *args)
+                output = self.folder.path("log.txt.lkv")
+                if replaced:
+                    self.assertEqual(run.status, 0, run.err)
+                    self.assertTrue(holds(output, transformed_parts(original)))
+                    self.assertFalse(self.folder.exists("log.txt"))
+                else:
+                    self.assertEqual(run.status, 1, run.err)
+                    self.assertNamed(run.lines, "log.txt.lkv", line)
+                    self.assertEqual(self.folder.read("log.txt.lkv"), arrival)
+                    self.assertTrue(holds(self.folder.path("log.txt"), original))
+                for name_left in ("log.txt", "log.txt.lkv"):
+                    if self.folder.exists(name_left):
+                        os.unlink(self.folder.path(name_left))
+
+    @unittest.skipIf(native() or OPTIONS.scanner is None, "a scanner's hold is a Windows sharing rule")
+    def test_a_finished_file_held_by_a_scanner(self):
+        for hold, delete in [(2, True), (13, False)]:
+            with self.subTest(hold=hold, delete=delete):
+                data = pattern(3 * BLOCK + 5, 9)
+                self.folder.write("scan.bin", data)
+                scanner = subprocess.Popen(
+                    [OPTIONS.wine_run, OPTIONS.wine_prefix, OPTIONS.scanner,
+                     "scan.bin.lkv.~*.partial"], cwd=self.folder.root, stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+                self.addCleanup(lambda: scanner.poll() is None and scanner.kill())
+                self.assertEqual(scanner.stdout.readline().strip(), b"watching")
+                process = subprocess.Popen(
+                    command(["--password-file", "pw"] + (["--delete"] if delete else []) +
+                            ["scan.bin"]), cwd=self.folder.root, stdin=subprocess.DEVNULL,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+                self.assertTrue(scanner.stdout.readline().startswith(b"held "))
+                held = time.monotonic()
+                if hold < 10:
+                    time.sleep(hold)
+                    scanner.stdin.close()
+                status = process.wait(WAIT)
+                err = process.stderr.read().decode()
+                process.stdout.close()
+                process.stderr.close()
+                if hold < 10:
+                    self.assertEqual(status, 0, err)
+                    self.assertEqual(self.folder.read("scan.bin.lkv"), transformed(data, PASSWORD_BYTES))
+                    self.assertFalse(self.folder.exists("scan.bin"))
+                    self.assertFalse([n for n in os.listdir(self.folder.root)
+                                      if n.endswith(".partial")])
+                else:
+                    self.assertGreater(time.monotonic() - held, 9)
+                    self.assertEqual(status, 1, err)
+                    self.assertFailure(Run(subprocess.CompletedProcess([], status, b"", err.encode())),
+                                       "scan.bin.lkv", "cannot put the finished file in place")
+                    self.assertFalse(self.folder.exists("scan.bin.lkv"))
+                    self.assertEqual(self.folder.read("scan.bin"), data)
+                    scanner.stdin.close()
+                self.assertEqual(scanner.stdout.readline().strip(), b"released")
+                scanner.wait(WAIT)
+                scanner.stdout.close()
+                # Held past lkv's end, the temporary file outlives lkv: no
+                # later lkv knows it as its own.
+                for name_left in os.listdir(self.folder.root):
+                    if name_left.endswith(".partial"):
+                        os.unlink(self.folder.path(name_left))
+                for name_left in ("scan.bin", "scan.bin.lkv"):
+                    if self.folder.exists(name_left):
+                        os.unlink(self.folder.path(name_left))
+
+
+class Spellings(LkvTest):
+    """A name as a shell or a user may give it: the output's name, the read
+    and the delete are of one file."""
+
+    NAMES = (["a.", ".\\a", "sub/a", "sub\\.\\a"] if not native() else ["./a", "sub/a", "sub//./a"])
+
+    def test_each_spelling_reads_writes_and_deletes_one_file(self):
+        os.mkdir(self.folder.path("sub"))
+        for spelling in self.NAMES:
+            with self.subTest(spelling=spelling):
+                where = "sub/" if "sub" in spelling else ""
+                self.folder.write(where + "a", b"the file a")
+                run = self.lkv("--password-file", "pw", "--delete", spelling)
+                self.assertEqual(run.status, 0, run.err)
+                self.assertEqual(self.folder.read(where + "a.lkv"),
+                                 transformed(b"the file a", PASSWORD_BYTES))
+                self.assertFalse(self.folder.exists(where + "a"))
+                self.assertEqual(sorted(os.listdir(self.folder.path("sub"))),
+                                 ["a.lkv"] if where else [])
+                os.unlink(self.folder.path(where + "a.lkv"))
+        self.assertEqual(self.folder.listing(), [b"pw", b"sub"])
+
+    def test_one_file_given_twice_is_processed_once(self):
+        second = ".\\a" if not native() else "./a"
+        for args in [[], ["--overwrite"], ["--delete"]]:
+            with self.subTest(args=args):
+                for name_left in ("a", "a.lkv"):
+                    if self.folder.exists(name_left):
+                        os.unlink(self.folder.path(name_left))
+                self.folder.write("a", b"given twice")
+                run = self.lkv("--password-file", "pw", *args, "a", second)
+                self.assertEqual(run.status, 1, run.err)
+                self.assertSummary(run, 1, 1)
+                self.assertEqual(self.folder.read("a.lkv"), transformed(b"given twice", PASSWORD_BYTES))
+                if "--delete" in args:
+                    self.assertFalse(self.folder.exists("a"))
+                    self.assertFailure(run, "a", "cannot open for reading")
+                else:
+                    self.assertEqual(self.folder.read("a"), b"given twice")
+                    self.assertNamed(run.lines, "a.lkv",
+                                     ": was written by this run from another file; not replaced")
 
 
 class Session:

@@ -39,6 +39,8 @@ def main():
                         help="print each scenario with what it does, and run nothing")
     parser.add_argument("--work", type=Path)
     parser.add_argument("--driver", type=Path)
+    parser.add_argument("--scanner", type=Path,
+                        help="lkvscan.exe, the other program that holds a finished file")
     parser.add_argument("--program", type=Path)
     parser.add_argument("--version-header", type=Path,
                         help="the build's lockvane/version.h")
@@ -72,6 +74,7 @@ def main():
         try:
             with WineSession(args.work, args.scenario, args.driver, log, args.budget) as session:
                 session.program_version = version
+                session.scanner_exe = args.scanner.resolve() if args.scanner else None
                 SCENARIOS[args.scenario](session, args.program.resolve())
                 for shot in session.screenshots.glob("*.png"):
                     shutil.copy(shot, args.work / shot.name)

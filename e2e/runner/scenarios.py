@@ -4,10 +4,11 @@ what it did against what the test computes on its own."""
 import hashlib
 import os
 import signal
+import threading
 import time
 from pathlib import Path
 
-from driver_client import ScenarioFailure
+from driver_client import DriverError, ScenarioFailure
 from reference import lkv_transform, sample_bytes
 from resource_ids import read_resource_ids
 from wine_session import wait_until, windows_path
@@ -662,6 +663,431 @@ def killed_run_in(session, program, folder):
     app.wait_ended()
 
 
+# Other programs at work on the files of a run. Each acts from its own
+# process: the Linux side's writes reach the files under the prefix as
+# another program's would (Wine's sharing rules bind Windows programs only),
+# and lkvscan.exe holds a file inside Wine as a scanner does. What each
+# asserts holds whatever the timing: all the data the other program wrote is
+# somewhere afterwards (in the source or in the output), nothing under the
+# output's name is replaced without the user's answer, and no temporary file
+# is left once the other program lets go.
+
+# The password's length divides every part of these files, so that the
+# transform of a whole file is the transforms of its parts.
+PART = sample_bytes(11, len(PASSWORD) * 174763)  # about 1 MiB
+LINE = b"2026-12-22 12:00:00 service: still going\n"[:len(PASSWORD) * 6]
+
+
+_TRANSFORMS = {}
+
+
+class Content:
+    """A file's bytes as repeated parts, written, compared and transformed
+    part by part, so that hundreds of MiB cost no more memory than a part."""
+
+    def __init__(self, parts=()):
+        self.parts = list(parts)  # (bytes, times)
+
+    def __add__(self, other):
+        return Content(self.parts + other.parts)
+
+    def size(self):
+        return sum(len(part) * times for part, times in self.parts)
+
+    def chunks(self):
+        for part, times in self.parts:
+            for _ in range(times):
+                yield part
+
+    def write(self, path: Path):
+        with open(path, "wb") as out:
+            for chunk in self.chunks():
+                out.write(chunk)
+
+    def transformed(self):
+        for part, _ in self.parts:
+            if part not in _TRANSFORMS:
+                _TRANSFORMS[part] = lkv_transform(part, PASSWORD.encode())
+        return Content([(_TRANSFORMS[part], times) for part, times in self.parts])
+
+    def is_in(self, path: Path, whole=True):
+        """The file holds these bytes (or, not whole, a beginning of them)."""
+        if not path.exists():
+            return False
+        size = path.stat().st_size
+        if size > self.size() or (whole and size != self.size()):
+            return False
+        with open(path, "rb") as data:
+            for chunk in self.chunks():
+                got = data.read(len(chunk))
+                if got != chunk[:len(got)]:
+                    return False
+                if len(got) < len(chunk):
+                    return True
+        return True
+
+
+def appender(part, count, pause):
+    """Another program that appends `part` `count` times, `pause` seconds
+    apart, to a file as long as it is there (a log writer's lines, a
+    download's parts); it returns what it wrote."""
+    def act(path: Path, stop):
+        written = Content()
+        for _ in range(count):
+            if stop():
+                break
+            try:
+                fd = os.open(path, os.O_WRONLY | os.O_APPEND)
+            except FileNotFoundError:
+                break
+            try:
+                os.write(fd, part)
+            finally:
+                os.close(fd)
+            written += Content([(part, 1)])
+            time.sleep(pause)
+        return written
+    return act
+
+
+class OtherProgram(threading.Thread):
+    """One act of another program, begun as soon as the run is writing its
+    output; `act` returns the data it wrote into the source."""
+
+    def __init__(self, folder: Path, output_name: str, act):
+        super().__init__(daemon=True)
+        self.folder, self.output_name, self.act = folder, output_name, act
+        self.wrote = Content()
+        self.during_run = None
+        self.failure = None
+        self.finished = False
+
+    def run(self):
+        try:
+            wait_until(lambda: unfinished_outputs(self.folder, self.output_name), 60,
+                       "the run to start writing", interval=0.002)
+            self.during_run = not (self.folder / self.output_name).exists()
+            self.wrote = self.act(lambda: self.finished) or Content()
+        except BaseException as error:  # reported by the scenario's thread
+            self.failure = error
+
+    def join_act(self):
+        self.finished = True
+        self.join(60)
+        if self.failure:
+            raise self.failure
+
+
+def set_option(app, name, on):
+    if app.d.checked(app.ctl[name]) != int(on):
+        app.d.click(app.ctl[name])
+        wait_until(lambda: app.d.checked(app.ctl[name]) == int(on), 5, f"{name} to be {on}")
+
+
+def clear_list(app):
+    while app.rows():
+        count = len(app.rows())
+        app.d.next_control(app.hwnd, app.ctl["list"])
+        app.d.keys("home")
+        app.wait_enabled("remove", True)
+        app.d.keys("alt+r")
+        wait_until(lambda: len(app.rows()) < count, 5, "a row to be removed")
+
+
+def rows_if_answering(app):
+    """The list's rows; None while the window cannot answer, as while a run
+    flushes a large output to the disk before it replaces a file or its
+    source goes, which is one system call."""
+    try:
+        return app.rows()
+    except DriverError as error:
+        expect("did not answer" in str(error), str(error))
+        return None
+
+
+def run_one_entry(app, answers=(), timeout=120):
+    """Clicks Run and works the run of the list's one entry to its end:
+    every box is read, a question answered with the next of `answers`, an
+    error with OK. The run is over when the entry has left the list, or
+    after an error that keeps it there or a No. Returns the boxes' texts."""
+    d = app.d
+    answers = list(answers)
+    texts = []
+    d.click(app.ctl["run"])
+    while True:
+        boxes = wait_until(lambda: boxes_of(d, app.hwnd) or (["over"] if rows_if_answering(app) == [] else None),
+                           timeout, "the run to end or to show a box")
+        if boxes == ["over"]:
+            return texts
+        box = MessageBox(d, boxes[0])
+        texts.append(box.text)
+        if box.caption == "Warning":
+            expect(answers, f"a question that was not to come: {box.text!r}")
+            answer = answers.pop(0)
+            box.press(answer, how="click")
+            if answer == IDNO:
+                break
+        else:
+            expect_equal(box.caption, "Error", f"the caption of {box.text!r}")
+            box.press(IDOK, how="enter")
+            if not box.text.startswith("Could not delete "):
+                break
+    wait_until(lambda: not boxes_of(d, app.hwnd), 10, "the last box to go")
+    expect(not answers, f"questions expected that did not come: {answers}")
+    return texts
+
+
+def lockvane_on_folder(session, program, folder_name):
+    folder = session.files / folder_name
+    folder.mkdir(parents=True, exist_ok=True)
+    session.map_drive("T", session.files)
+    app = Lockvane(session, program)
+    app.type_passwords(PASSWORD)
+    return app, folder, f"T:\\{folder_name}"
+
+
+def add_dropped(app, windows_paths, rows):
+    app.d.drop(app.hwnd, windows_paths)
+    wait_until(lambda: app.rows() == rows, 10, f"the rows {rows}")
+    app.wait_enabled("run", True)
+
+
+def expect_no_temporary_file(folder: Path, output_name, timeout=20):
+    wait_until(lambda: not unfinished_outputs(folder, output_name), timeout,
+               f"no temporary file of {output_name} to be left")
+
+
+def remove_files(folder: Path):
+    for path in folder.iterdir():
+        path.unlink()
+
+
+log_writer = appender(LINE, 6, 0.15)
+# A download still arriving: its parts keep coming for a while.
+download = appender(PART, 40, 0.05)
+
+
+EDITED = Content([(PART[::-1], 3)])
+
+
+def editor_saves(path, stop):
+    """An editor's save: the new version written aside, renamed over."""
+    aside = path.with_name(path.name + ".save~")
+    EDITED.write(aside)
+    os.replace(aside, path)
+    return None
+
+
+# name, what the other program does, delete on, the source's size in parts
+SOURCE_CHANGES = [
+    ("a log appended to while the run reads it, delete on", log_writer, True, 512),
+    ("a log appended to while the run reads it, delete off", log_writer, False, 512),
+    ("a download still arriving, delete on", download, True, 256),
+    ("a download still arriving, delete off", download, False, 256),
+    ("an editor saving over it, delete on", editor_saves, True, 512),
+    ("an editor saving over it, delete off", editor_saves, False, 512),
+]
+
+
+def source_changed_during_the_run(session, program):
+    """A log writer appending, a download still arriving and an editor
+    saving over the source while the window's run is on it, each with delete
+    on and off: whatever the other program wrote is in the source or the
+    output afterwards, a changed source is kept with the window's message
+    for a source it could not delete, and no temporary file is left."""
+    app, folder, drive = lockvane_on_folder(session, program, "changed")
+    source = folder / "log.txt"
+    output_name = "log.txt.lkv"
+    output = folder / output_name
+    for name, act, delete, parts in SOURCE_CHANGES:
+        session.log(f"case: {name}")
+        original = Content([(PART, parts)])
+        original.write(source)
+        set_option(app, "delete", delete)
+        add_dropped(app, [f"{drive}\\log.txt"], ["log.txt"])
+        other = OtherProgram(folder, output_name, lambda stop: act(source, stop))
+        other.start()
+        boxes = run_one_entry(app)
+        other.join_act()
+        expect(other.during_run, f"{name}: the other program came after the run")
+        expect_no_temporary_file(folder, output_name)
+        if act is editor_saves:
+            expect(EDITED.is_in(source), f"{name}: the editor's version is not the source")
+            expect(original.transformed().is_in(output), f"{name}: the output is not of the version read")
+        else:
+            everything = original + other.wrote
+            kept = everything.is_in(source)
+            expect(kept or everything.transformed().is_in(output),
+                   f"{name}: what the other program wrote is neither in the source nor in the output")
+            expect(original.transformed().size() <= output.stat().st_size and
+                   everything.transformed().is_in(output, whole=False),
+                   f"{name}: the output is not the transform of what was read")
+            expect(kept or delete, f"{name}: the source went with delete off")
+        sent_delete = f'Could not delete "{drive}\\log.txt".'
+        if delete and source.exists():
+            expect_equal(boxes, [sent_delete], f"{name}: the boxes")
+        else:
+            expect_equal(boxes, [], f"{name}: the boxes")
+        session.log(f"{name}: {len(other.wrote.parts)} writes of the other program, "
+                    f"source {'kept' if source.exists() else 'deleted'}, boxes {boxes}")
+        expect_equal(app.rows(), [], f"{name}: the list after the run")
+        remove_files(folder)
+    d = app.d
+    d.keys("alt+x")
+    app.wait_ended()
+
+
+ARRIVAL = Content([(b"the sync tool's copy ", 1)])
+
+# name, ask on, delete on, the answer to the question (None: no question)
+ARRIVALS = [
+    ("asked, No keeps the arrival and the source", True, True, IDNO),
+    ("asked, Yes replaces the arrival", True, True, IDYES),
+    ("asked, No with delete off", True, False, IDNO),
+    ("not asked, replaced as any existing output", False, False, None),
+]
+
+
+def file_arrives_under_the_output_name(session, program):
+    """A sync tool puts a file under the output's name while the run writes:
+    with "ask" on the overwrite question comes then, and No keeps the
+    arrival byte for byte, the source and the entry; Yes, or "ask" off,
+    replaces it; no temporary file is left."""
+    app, folder, drive = lockvane_on_folder(session, program, "arrive")
+    source = folder / "photo.raw"
+    output_name = "photo.raw.lkv"
+    output = folder / output_name
+    original = Content([(PART, 512)])
+    for name, ask, delete, answer in ARRIVALS:
+        session.log(f"case: {name}")
+        original.write(source)
+        set_option(app, "ask", ask)
+        set_option(app, "delete", delete)
+        add_dropped(app, [f"{drive}\\photo.raw"], ["photo.raw"])
+
+        def arrive(stop):
+            with open(output, "xb") as out:  # a sync tool's own no-replace
+                out.write(ARRIVAL.parts[0][0])
+        other = OtherProgram(folder, output_name, arrive)
+        other.start()
+        boxes = run_one_entry(app, [answer] if answer else [])
+        other.join_act()
+        expect(other.during_run, f"{name}: the file arrived after the run")
+        expected_boxes = [f'Overwrite file "{drive}\\{output_name}"?'] if answer else []
+        expect_equal(boxes, expected_boxes, f"{name}: the boxes")
+        expect_no_temporary_file(folder, output_name)
+        if answer == IDNO:
+            expect(ARRIVAL.is_in(output), f"{name}: the arrival was replaced")
+            expect(original.is_in(source), f"{name}: the source changed")
+            expect_equal(app.rows(), ["photo.raw"], f"{name}: the list")
+            clear_list(app)
+        else:
+            expect(original.transformed().is_in(output), f"{name}: the output")
+            expect_equal(source.exists(), not delete, f"{name}: the source is there")
+            expect_equal(app.rows(), [], f"{name}: the list")
+        remove_files(folder)
+    app.d.keys("alt+x")
+    app.wait_ended()
+
+
+def expect_window_answers(app, what):
+    """The window answers what another program sends it within a second."""
+    for _ in range(3):
+        started = time.monotonic()
+        app.d.text(app.hwnd)
+        took = time.monotonic() - started
+        expect(took < 1.0, f"the window took {took:.1f} s to answer {what}")
+        time.sleep(0.3)
+
+
+def scanner_holds_the_finished_file(session, program):
+    """A scanner opens the output being written without letting it be
+    renamed and holds it. For 3 s: the window keeps answering while the run
+    waits, then the output takes its name. For longer than the run waits:
+    the output's write-failure message, the source kept, and the temporary
+    file removed once the scanner lets go, while the window is open or as
+    it ends."""
+    app, folder, drive = lockvane_on_folder(session, program, "scan")
+    source = folder / "scan.bin"
+    output_name = "scan.bin.lkv"
+    output = folder / output_name
+    original = Content([(PART, 256)])
+    pattern = f"{drive}\\{output_name}.~*.partial"
+    # delete on, seconds held (None: until the run has given up), the window
+    # closed as soon as the scanner lets go
+    for delete, hold, close_at_once in [(False, 3, False), (True, 3, False), (False, None, False),
+                                        (True, None, True)]:
+        name = (f"held {hold} s" if hold else "held until the run gives up") + \
+            f", delete {'on' if delete else 'off'}"
+        session.log(f"case: {name}")
+        original.write(source)
+        set_option(app, "delete", delete)
+        add_dropped(app, [f"{drive}\\scan.bin"], ["scan.bin"])
+        scanner = session.start_scanner(pattern)
+        scanner.wait_started()
+        app.d.click(app.ctl["run"])
+        held_at = time.monotonic()
+        scanner.wait_held()
+        wait_until(lambda: any(p.stat().st_size == original.size()
+                               for p in unfinished_outputs(folder, output_name)),
+                   60, "the output to be written whole")
+        if not delete:  # with delete on the output is flushed first, which takes its time
+            expect_window_answers(app, "while the run waits for the scanner")
+        if hold:
+            time.sleep(max(0.0, hold - (time.monotonic() - held_at)))
+            scanner.release()
+            wait_until(lambda: boxes_of(app.d, app.hwnd) or rows_if_answering(app) == [], 60,
+                       "the run to end")
+            app.no_box()
+            expect(original.transformed().is_in(output), f"{name}: the output")
+            expect_equal(source.exists(), not delete, f"{name}: the source is there")
+            expect_no_temporary_file(folder, output_name, timeout=5)
+        else:
+            box = wait_box(app.d, app.hwnd, timeout=60)
+            expect_equal(box.text, f'Could not write "{drive}\\{output_name}" completely.', f"{name}: the box")
+            expect(unfinished_outputs(folder, output_name), f"{name}: the held file went while held")
+            box.press(IDOK, how="enter")
+            expect(original.is_in(source), f"{name}: the source changed")
+            expect(not output.exists(), f"{name}: something stands under the output's name")
+            expect_equal(app.rows(), ["scan.bin"], f"{name}: the list")
+            scanner.release()
+            if close_at_once:
+                app.d.keys("alt+x")
+                app.wait_ended()
+                expect_no_temporary_file(folder, output_name, timeout=5)
+                return
+            expect_no_temporary_file(folder, output_name, timeout=10)
+            expect(app.d.alive(app.main.pid), "the window ended")
+            clear_list(app)
+        remove_files(folder)
+
+
+def names_that_fold_to_one_output(session, program):
+    """Data.txt and data.txt, made from the Linux side so that both exist,
+    in one run with delete on: the first becomes Data.txt.lkv and goes; the
+    second's output name leads to that file, so it is an output failure,
+    without a question, and its source is kept."""
+    app, folder, drive = lockvane_on_folder(session, program, "fold")
+    upper, lower = Content([(PART, 3)]), Content([(PART[::-1], 2)])
+    upper.write(folder / "Data.txt")
+    lower.write(folder / "data.txt")
+    set_option(app, "delete", True)
+    set_option(app, "ask", True)
+    add_dropped(app, [f"{drive}\\Data.txt", f"{drive}\\data.txt"], ["Data.txt", "data.txt"])
+    app.d.click(app.ctl["run"])
+    box = wait_box(app.d, app.hwnd, timeout=60)
+    expect_equal((box.caption, box.text), ("Error", f'Could not open "{drive}\\data.txt.lkv" for output.'),
+                 "the second entry's box")
+    box.press(IDOK, how="enter")
+    wait_until(lambda: app.rows() == ["data.txt"], 30, "the first entry to leave the list")
+    app.no_box()
+    expect_equal(sorted(p.name for p in folder.iterdir()), ["Data.txt.lkv", "data.txt"], "the folder")
+    expect(upper.transformed().is_in(folder / "Data.txt.lkv"), "the first output")
+    expect(lower.is_in(folder / "data.txt"), "the second source")
+    app.d.keys("alt+x")
+    app.wait_ended()
+
+
 SCENARIOS = {
     "probe_driver": probe_driver,
     "first_start": first_start,
@@ -676,4 +1102,8 @@ SCENARIOS = {
     "look_alike_dropped_beside_twin": look_alike_dropped_beside_twin,
     "forty_files_in_one_go": forty_files_in_one_go,
     "killed_run_leaves_no_partial_output": killed_run_leaves_no_partial_output,
+    "source_changed_during_the_run": source_changed_during_the_run,
+    "file_arrives_under_the_output_name": file_arrives_under_the_output_name,
+    "scanner_holds_the_finished_file": scanner_holds_the_finished_file,
+    "names_that_fold_to_one_output": names_that_fold_to_one_output,
 }

@@ -7,6 +7,7 @@ every way out.
 import fcntl
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -82,6 +83,54 @@ def boot_template(work: Path, log) -> Path:
         return template
 
 
+class Scanner:
+    """lkvscan.exe at work: it holds the first file that matches its pattern
+    until it is let go."""
+
+    def __init__(self, process, log):
+        self.process = process
+        self.log = log
+        self.held = None
+        self.buffer = b""
+
+    def _line(self, timeout):
+        fd = self.process.stdout.fileno()
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            ready, _, _ = select.select([fd], [], [], left)
+            if ready:
+                chunk = os.read(fd, 4096)
+                if not chunk:
+                    return None
+                self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode("utf-8", "replace").rstrip("\r")
+
+    def wait_started(self, timeout=60):
+        line = self._line(timeout)
+        if line != "watching":
+            raise ScenarioFailure(f"the scanner did not start: {line!r}")
+
+    def wait_held(self, timeout=60):
+        line = self._line(timeout)
+        self.log(f"scanner: {line}")
+        if line is None or not line.startswith("held "):
+            raise ScenarioFailure(f"the scanner held nothing: {line!r}")
+        self.held = line[len("held "):]
+        return self.held
+
+    def release(self, timeout=20):
+        self.process.stdin.close()
+        line = self._line(timeout)
+        self.log(f"scanner: {line}")
+        if line != "released":
+            raise ScenarioFailure(f"the scanner did not let go: {line!r}")
+        self.process.wait(timeout)
+
+
 class WineSession:
     def __init__(self, work: Path, name: str, driver_exe: Path, log, budget: int):
         self.work = work
@@ -101,6 +150,7 @@ class WineSession:
         self.display = None
         self.driver = None
         self.program_version = None  # the version text the build gave the program
+        self.scanner_exe = None  # lkvscan.exe, when the runner was given it
 
     # Setting up.
 
@@ -199,6 +249,20 @@ class WineSession:
 
         wait_until(joined, 60, f"the Wine desktop {DESKTOP!r}", interval=0.3)
         return self.driver
+
+    def start_scanner(self, pattern: str):
+        """lkvscan.exe in the session's prefix, waiting for a file that
+        matches the Windows pattern to hold it as a scanner does."""
+        if self.scanner_exe is None:
+            raise ScenarioFailure("the scenario needs --scanner")
+        log_file = open(self.root / "scanner.log", "ab")
+        process = subprocess.Popen(
+            ["wine", str(self.scanner_exe), pattern], env=self.env(), cwd=self.files,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log_file,
+            start_new_session=True)
+        log_file.close()
+        self.started.append(process)
+        return Scanner(process, self.log)
 
     def snap(self, hwnd, name):
         from reference import bmp_to_png
