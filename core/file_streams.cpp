@@ -118,6 +118,8 @@ std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
     return got;
 }
 
+std::string FolderPartOf(const std::string& path) { return path.substr(0, NameStart(path)); }
+
 std::string TemporaryPathFor(const std::string& finalPath, unsigned attempt) {
     static const char kHex[] = "0123456789abcdef";
     const std::size_t nameStart = NameStart(finalPath);
@@ -256,6 +258,10 @@ std::unique_ptr<OutputFile> FileAccess::OpenForWriting(const std::string& path) 
 
 SystemError FileAccess::SyncFolderOf(const std::string& path) {
     return lockvane::SyncFolderOf(path);
+}
+
+void FileAccess::RemoveLeftoversBeside(const std::string& outputPath) {
+    RemoveUnusedTemporariesBeside(outputPath);
 }
 
 bool FileAccess::RemoveLeftover(const std::string& path) {

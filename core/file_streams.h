@@ -52,6 +52,10 @@ private:
     std::uint64_t bytesRead_ = 0;
 };
 
+// What stands before the name in `path`: its folder with the separator, or
+// nothing for a bare name.
+std::string FolderPartOf(const std::string& path);
+
 // The temporary name beside `finalPath` that try number `attempt` of a run
 // writes to: in the same folder, marked as unfinished, never ending in
 // ".lkv" (a later run must not take it for an encrypted file), and unique to
@@ -128,6 +132,9 @@ public:
     // Removes a temporary file of ours that could not be removed when it was
     // given up (another program held it); false while it still cannot be.
     virtual bool RemoveLeftover(const std::string& path);
+    // Removes what earlier runs left beside `outputPath` and no one uses
+    // (see RemoveUnusedTemporariesBeside).
+    virtual void RemoveLeftoversBeside(const std::string& outputPath);
 };
 
 // Temporary files of this process that another program kept from being

@@ -358,6 +358,50 @@ SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expe
     return error;
 }
 
+namespace {
+
+bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'); }
+
+// "<name>.~" and eight hexadecimal digits, then ".partial".
+bool IsTemporaryName(const std::wstring& name) {
+    static const std::wstring kEnd = L".partial";
+    constexpr std::size_t kDigits = 8;
+    const std::size_t length = name.size();
+    if (length < kEnd.size() + kDigits + 2) return false;
+    if (name.compare(length - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
+    const std::size_t digits = length - kEnd.size() - kDigits;
+    for (std::size_t i = digits; i < digits + kDigits; ++i) {
+        if (!IsHexDigit(name[i])) return false;
+    }
+    return name[digits - 2] == L'.' && name[digits - 1] == L'~';
+}
+
+}  // namespace
+
+void RemoveUnusedTemporariesBeside(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(folder + "\\*.partial").get(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTemporaryName(name)) {
+            continue;
+        }
+        const std::string leftover =
+            folder + "\\" + Utf16ToUtf8(std::u16string(name.begin(), name.end()));
+        // No sharing: the open fails while any program, another run
+        // writing it included, has the file open.
+        HANDLE handle = CreateFileW(WidePath(leftover).get(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) continue;
+        MarkForDeletion(handle);
+        CloseHandle(handle);
+    } while (FindNextFileW(search, &found) != FALSE);
+    FindClose(search);
+}
+
 #else
 
 namespace {
@@ -567,6 +611,8 @@ SystemError SyncFolderOf(const std::string& path) {
 SystemError DeleteFilePath(const std::string& path) {
     return Result(unlink(path.c_str()) == 0);
 }
+
+void RemoveUnusedTemporariesBeside(const std::string&) {}
 
 SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expected,
                                   bool& changed) {

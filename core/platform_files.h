@@ -169,6 +169,14 @@ SystemError DeleteFilePath(const std::string& path);
 SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expected,
                                   bool& changed);
 
+// Removes, from the folder of `path`, the temporary files of earlier runs
+// (named as TemporaryPathFor names them) that no program has open: a run
+// that was killed, or whose finished file another program held past its
+// end, leaves one behind. Only Windows can tell a file in use by another
+// run from a leftover, by opening it with no sharing at all; elsewhere
+// nothing is removed.
+void RemoveUnusedTemporariesBeside(const std::string& path);
+
 // Waits about `milliseconds`.
 void PauseFor(unsigned milliseconds);
 

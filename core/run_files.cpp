@@ -334,11 +334,19 @@ RunReport RunFiles(const RunRequest& request, RunListener& listener) {
     RetryLeftoverRemovals(access);
     report.outcomes.assign(request.files.size(), EntryOutcome::kNotReached);
     WrittenFiles written;
+    std::vector<std::string> sweptFolders;
     for (std::size_t position = 0; position < request.files.size(); ++position) {
         const std::string& inputPath = request.files[position];
         if (inputPath.empty()) {
             report.outcomes[position] = EntryOutcome::kNotTried;
             continue;
+        }
+        // What an earlier run left in a folder goes with the first file of
+        // this run that is written there.
+        const std::string folder = FolderPartOf(inputPath);
+        if (std::find(sweptFolders.begin(), sweptFolders.end(), folder) == sweptFolders.end()) {
+            access.RemoveLeftoversBeside(MakeOutputPath(inputPath));
+            sweptFolders.push_back(folder);
         }
         FileJob job(*cipher, request, listener, written, inputPath);
         report.outcomes[position] = job.Run();

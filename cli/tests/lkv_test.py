@@ -757,11 +757,14 @@ class OtherPrograms(LkvTest):
                 self.assertEqual(scanner.stdout.readline().strip(), b"released")
                 scanner.wait(WAIT)
                 scanner.stdout.close()
-                # Held past lkv's end, the temporary file outlives lkv: no
-                # later lkv knows it as its own.
-                for name_left in os.listdir(self.folder.root):
-                    if name_left.endswith(".partial"):
-                        os.unlink(self.folder.path(name_left))
+                # Held past lkv's end, the temporary file outlives lkv; the
+                # next run in the folder removes it once no program has it.
+                self.folder.write("next.txt", b"next")
+                rerun = self.lkv("--password-file", "pw", "next.txt")
+                self.assertEqual(rerun.status, 0, rerun.err)
+                self.assertFalse([n for n in os.listdir(self.folder.root)
+                                  if n.endswith(".partial")])
+                os.unlink(self.folder.path("next.txt.lkv"))
                 for name_left in ("scan.bin", "scan.bin.lkv"):
                     if self.folder.exists(name_left):
                         os.unlink(self.folder.path(name_left))

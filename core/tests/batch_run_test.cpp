@@ -797,6 +797,8 @@ TEST(TemporaryPath, BesideItsOutputMarkedUnfinishedAndNeverASuffixedName) {
         << "names the output it stands for";
 }
 
+// Natively a leftover cannot be told from a file another run is writing,
+// so it stays; Windows removes one that no program has open.
 TEST_F(BatchRun, StaleTemporaryFilesOfTheSameNamesNeverMakeARunFail) {
     const Bytes plain = PatternBytes(100);
     const std::string path = Add("a.txt", plain);
@@ -807,9 +809,13 @@ TEST_F(BatchRun, StaleTemporaryFilesOfTheSameNamesNeverMakeARunFail) {
     EXPECT_THAT(RunFiles().processed, ElementsAre(0u));
     EXPECT_THAT(prompt.calls, IsEmpty());
     EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+#ifdef _WIN32
+    EXPECT_EQ(NamesIn(folder.Root()), Names({"a.txt", "a.txt.lkv"}));
+#else
     for (const std::string& name : staleNames) EXPECT_EQ(ReadFile(name), stale);
     EXPECT_EQ(NamesIn(folder.Root()),
               Names({"a.txt", "a.txt.lkv", NameOf(staleNames[0]), NameOf(staleNames[1])}));
+#endif
 }
 
 // An input that another party closes under the run after it was opened, so

@@ -418,6 +418,30 @@ TEST_F(Interference, AFinishedFileHeldTooLongKeepsTheSourceAndGoesOnceLetGo) {
     EXPECT_THAT(Partials(), IsEmpty());
     EXPECT_EQ(LeftoverCount(), 0u);
 }
+
+// Another process's leftover, as a run that was killed or whose scanner held
+// on past its end leaves it: removed by the next run in its folder once no
+// program has it open, and never while one does.
+TEST_F(Interference, WhatAnEarlierRunLeftIsRemovedOnceNoProgramHasIt) {
+    const std::string path = Add("a.txt", PatternBytes(100, 12));
+    const std::string leftover = path + ".lkv.~0123abcd.partial";
+    const std::string notOurs = folder.Path("notes.partial");
+    WriteFile(leftover, PatternBytes(50, 13));
+    WriteFile(notOurs, PatternBytes(50, 14));
+    options = {false, false};
+    AtTheEndOfTheRead monitor([] {});
+    ScannerHold scanner;
+    scanner.Take(leftover);
+    ASSERT_TRUE(scanner.Held());
+    EXPECT_THAT(Run(monitor).processed, ElementsAre(0u));
+    EXPECT_TRUE(FileExists(leftover)) << "in use, so not a leftover yet";
+
+    scanner.Release();
+    EXPECT_THAT(Run(monitor).processed, ElementsAre(0u));
+    EXPECT_FALSE(FileExists(leftover));
+    EXPECT_TRUE(FileExists(notOurs)) << "not a name a run makes";
+    EXPECT_THAT(prompt.calls, IsEmpty());
+}
 #endif
 
 }  // namespace
