@@ -1,8 +1,10 @@
 #include "cli/console.h"
 
 #include "cli/console_lines.h"
+#include "core/secret_bytes.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@ namespace {
 volatile sig_atomic_t g_interrupted = 0;
 volatile sig_atomic_t g_exitOnInterrupt = 0;
 volatile sig_atomic_t g_echoOff = 0;
+volatile sig_atomic_t g_echoFd = STDIN_FILENO;  // the terminal whose echo is off
 struct termios g_savedTerminal;
 
 void WriteAll(int fd, const std::string& text) {
@@ -40,7 +43,7 @@ void WriteAll(int fd, const std::string& text) {
 
 extern "C" void OnInterrupt(int) {
     if (g_exitOnInterrupt) {
-        if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+        if (g_echoOff) tcsetattr(g_echoFd, TCSANOW, &g_savedTerminal);
         const char newline = '\n';
         [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, &newline, 1);
         _exit(kInterruptedExitStatus);
@@ -48,28 +51,76 @@ extern "C" void OnInterrupt(int) {
     g_interrupted = 1;
 }
 
-// The echo of the terminal off for the object's lifetime.
+// The echo of the terminal `fd` off for the object's lifetime; the line end
+// that was not echoed is written to `shownFd` at the end.
 class EchoOff {
 public:
-    EchoOff() {
+    EchoOff(int fd, int shownFd) : shownFd_(shownFd) {
         struct termios changed;
-        if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return;
+        if (tcgetattr(fd, &g_savedTerminal) != 0) return;
         changed = g_savedTerminal;
         changed.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        g_echoFd = fd;
         // Not TCSAFLUSH: what was typed ahead belongs to this answer.
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &changed) == 0) g_echoOff = 1;
+        if (tcsetattr(fd, TCSANOW, &changed) == 0) g_echoOff = 1;
     }
     ~EchoOff() {
         if (g_echoOff) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+            tcsetattr(g_echoFd, TCSANOW, &g_savedTerminal);
             g_echoOff = 0;
             // The line end typed was not echoed either.
-            WriteError("\n");
+            WriteAll(shownFd_, "\n");
         }
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
+
+private:
+    const int shownFd_;
 };
+
+// The controlling terminal, opened at the first question and kept open for
+// the next; -1 when the process has none.
+int Terminal() {
+    static const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return terminal;
+}
+
+bool ReadLine(int fd, std::string& line) {
+    const bool any = ReadToLineFeed(
+        [fd](char& c) {
+            for (;;) {
+                const ssize_t got = read(fd, &c, 1);
+                if (got < 0 && errno == EINTR) continue;
+                return got > 0;
+            }
+        },
+        line);
+    DropLineEnd(line);
+    return any;
+}
+
+// One line from `fd` after `prompt` on `shownFd`, as ReadInputLine says.
+bool ReadLineFrom(int fd, int shownFd, const std::string& prompt, std::string& line,
+                  bool hidden) {
+    line.clear();
+    if (isatty(fd) != 1) {
+        WriteAll(shownFd, prompt);
+        return ReadLine(fd, line);
+    }
+    if (hidden) {
+        // Echo goes off before the prompt shows, so nothing typed after it
+        // can be echoed.
+        EchoOff echoOff(fd, shownFd);
+        WriteAll(shownFd, prompt);
+        return ReadLine(fd, line);
+    }
+    WriteAll(shownFd, prompt);
+    const bool any = ReadLine(fd, line);
+    // Ctrl+D ends no line of its own: what follows starts on a new one.
+    if (!any) WriteAll(shownFd, "\n");
+    return any;
+}
 
 }  // namespace
 
@@ -80,27 +131,41 @@ void WriteError(const std::string& text) { WriteAll(STDERR_FILENO, text); }
 void WriteOutput(const std::string& text) { WriteAll(STDOUT_FILENO, text); }
 
 bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
-    line.clear();
-    const bool hide = hidden && InputIsTerminal();
-    if (hide) {
-        // Echo goes off before the prompt shows, so nothing typed after it
-        // can be echoed.
-        EchoOff echoOff;
-        WriteError(prompt);
-        return ReadInputLine("", line, false);
+    return ReadLineFrom(STDIN_FILENO, STDERR_FILENO, prompt, line, hidden);
+}
+
+bool TerminalAvailable() { return Terminal() >= 0; }
+
+bool AskOnTerminal(const std::string& prompt, std::string& answer, bool hidden) {
+    answer.clear();
+    if (Terminal() < 0) return false;
+    return ReadLineFrom(Terminal(), Terminal(), prompt, answer, hidden);
+}
+
+std::size_t ReadStandardInput(unsigned char* buffer, std::size_t capacity, bool& failed,
+                              SystemError& error) {
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, buffer, capacity);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EINTR) continue;
+        failed = true;
+        error = errno;
+        return 0;
     }
-    WriteError(prompt);
-    const bool any = ReadToLineFeed(
-        [](char& c) {
-            for (;;) {
-                const ssize_t got = read(STDIN_FILENO, &c, 1);
-                if (got < 0 && errno == EINTR) continue;
-                return got > 0;
-            }
-        },
-        line);
-    DropLineEnd(line);
-    return any;
+}
+
+bool WriteStandardOutput(const unsigned char* data, std::size_t size, SystemError& error) {
+    while (size > 0) {
+        const ssize_t wrote = write(STDOUT_FILENO, data, size);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
 }
 
 void InstallInterruptHandler() {
@@ -121,8 +186,11 @@ InterruptExits::InterruptExits() {
 }
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = 0; }
 
-bool ReadFirstLine(const std::string& path, std::string& line) {
-    return ReadFirstLineOf(std::fopen(path.c_str(), "rb"), line);
+bool ReadFirstLine(const std::string& path, std::string& line, SystemError& error) {
+    errno = 0;
+    if (ReadFirstLineOf(std::fopen(path.c_str(), "rb"), line)) return true;
+    error = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -131,6 +199,13 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) { return path; }
+
+bool IsWildcardPattern(const std::string&) { return false; }
+
+bool FilesMatching(const std::string&, std::vector<std::string>& matches) {
+    matches.clear();
+    return false;
+}
 
 std::filesystem::path FileSystemPath(const std::string& path) {
     return std::filesystem::path(path);
@@ -165,6 +240,9 @@ bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
     char* inPtr = in.data();
     std::size_t inLeft = in.size();
     bool converted = true;
+    // No code page takes more bytes for a character than UTF-8 does, so the
+    // bytes never move, leaving a copy behind in freed memory.
+    bytes.reserve(in.size() + 16);
     char block[256];
     for (;;) {
         char* outPtr = block;
@@ -189,9 +267,10 @@ bool ToCodePage(const std::string& utf8, int codePage, std::string& bytes) {
         }
     }
     iconv_close(converter);
-    std::fill(in.begin(), in.end(), '\0');
+    SecureZero(block, sizeof block);
+    SecureZero(in.data(), in.size());
     if (!converted) {
-        std::fill(bytes.begin(), bytes.end(), '\0');
+        SecureZero(bytes.data(), bytes.size());
         bytes.clear();
     }
     return converted;
