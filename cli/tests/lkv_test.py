@@ -161,10 +161,14 @@ class LkvTest(unittest.TestCase):
         self.assertIn(line, run.lines, run.err)
 
     def assertFailure(self, run, shown_name, words):
-        """A line that names the file, what failed and the system's reason.
-        lkv.exe names a file by its full path, which ends in the name given."""
+        """A line that names the file, what failed and the system's reason."""
+        self.assertNamed(run, shown_name, ": " + words + ": ", ".+")
+
+    def assertNamed(self, run, shown_name, words, reason=""):
+        """A line about the file: lkv.exe names a file by its full path,
+        which ends in the name given."""
         name = re.escape(shown_name.strip('"'))
-        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}": {re.escape(words)}: .+$')
+        pattern = re.compile(f'^lkv: "(.*[\\\\/])?{name}"{re.escape(words)}{reason}$')
         self.assertTrue([line for line in run.lines if pattern.match(line)], run.err)
 
     def assertSummary(self, run, done, failed, skipped=0):
@@ -302,7 +306,7 @@ class Overwriting(LkvTest):
         # Nothing to do is no failure: a scheduled run can tell it apart.
         run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
         self.assertEqual(run.status, 0, run.err)
-        self.assertLine(run, 'lkv: "a.txt.lkv" exists; not overwritten.')
+        self.assertNamed(run, "a.txt.lkv", " exists; not overwritten.")
         self.assertSummary(run, 0, 0, skipped=1)
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         run = self.lkv("--password-file", "pw", "--no-overwrite", "-q", "a.txt")
@@ -325,8 +329,9 @@ class Overwriting(LkvTest):
         process.stdout.close()
         process.stderr.close()
         self.assertEqual(status, 1, err)
-        self.assertIn('lkv: "a.txt.lkv" exists; not overwritten, as there is no terminal to ask '
-                      "(see --overwrite).", err.splitlines())
+        self.assertTrue(re.search(r'^lkv: "(.*[\\/])?a\.txt\.lkv" exists; not overwritten, as '
+                                  r'there is no terminal to ask \(see --overwrite\)\.$', err, re.M),
+                        err)
         self.assertEqual(err.splitlines()[-1], "0 done, 0 skipped, 1 failed")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
@@ -370,6 +375,11 @@ class Options(LkvTest):
                               or l.startswith("  tar ")]), 3, run.out)
         statuses = [l.split()[0] for l in examples[1].splitlines() if l.strip()]
         self.assertEqual(statuses, ["0", "1", "2", "130"], run.out)
+        # The man page tells of every option the help lists.
+        with open(os.path.join(os.path.dirname(__file__), "..", "lkv.1")) as page:
+            text = page.read().replace("\\-", "-")
+        for option in set(re.findall(r"--[a-z][a-z-]+", run.out)):
+            self.assertIn(option, text)
 
     def test_recursive_takes_every_file_below_a_folder(self):
         os.makedirs(self.folder.path("tree/sub"))
@@ -583,11 +593,9 @@ class Directions(LkvTest):
         self.folder.write("a", b"plain")
         self.folder.write("b.lkv", b"encrypted")
         run = self.lkv("--password-file", "pw", "-e", "b.lkv")
-        self.assertTrue(any(re.match(r'^lkv: "(.*[\\/])?b\.lkv": skipped: its name ends in '
-                                     r'\.lkv \(-e\)$', line) for line in run.lines), run.err)
+        self.assertNamed(run, "b.lkv", ": skipped: its name ends in .lkv (-e)")
         run = self.lkv("--password-file", "pw", "-d", "a")
-        self.assertTrue(any(re.match(r'^lkv: "(.*[\\/])?a": skipped: its name does not end in '
-                                     r'\.lkv \(-d\)$', line) for line in run.lines), run.err)
+        self.assertNamed(run, "a", ": skipped: its name does not end in .lkv (-d)")
         run = self.lkv("--password-file", "pw", "-d", "-q", "a")
         self.assertEqual((run.status, run.err), (0, ""))
 
@@ -979,15 +987,26 @@ class Installed(unittest.TestCase):
             self.skipTest("installing is tested in the plain native build")
         self.folder = Folder(self)
 
+    def assertStripped(self, program):
+        sections = subprocess.run(["readelf", "--sections", "--wide", program],
+                                  stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.assertNotIn(b".symtab", sections)
+
+    def assertManPage(self, path):
+        with gzip.open(path, "rt") as page:
+            self.assertIn(f'"Lockvane {OPTIONS.version}"', page.readline())
+
     def test_install_puts_the_program_and_its_page_in_place(self):
+        # The README's line, into a folder of the test's own.
         prefix = self.folder.path("prefix")
-        subprocess.run(["cmake", "--install", OPTIONS.build_dir, "--prefix", prefix],
+        subprocess.run(["cmake", "--install", OPTIONS.build_dir, "--prefix", prefix, "--strip"],
                        check=True, stdout=subprocess.DEVNULL, timeout=WAIT)
-        run = subprocess.run([os.path.join(prefix, "bin", "lkv"), "--version"],
+        program = os.path.join(prefix, "bin", "lkv")
+        run = subprocess.run([program, "--version"],
                              stdout=subprocess.PIPE, check=True, timeout=WAIT)
         self.assertEqual(run.stdout.decode().strip(), "lkv " + OPTIONS.version)
-        with open(os.path.join(prefix, "share", "man", "man1", "lkv.1")) as page:
-            self.assertIn(f'"Lockvane {OPTIONS.version}"', page.readline())
+        self.assertStripped(program)
+        self.assertManPage(os.path.join(prefix, "share", "man", "man1", "lkv.1.gz"))
 
     def test_cpack_makes_a_debian_package(self):
         subprocess.run(["cpack", "-G", "DEB", "--config",
@@ -1000,10 +1019,18 @@ class Installed(unittest.TestCase):
         contents = subprocess.run(["dpkg-deb", "--contents", package], stdout=subprocess.PIPE,
                                   check=True, timeout=WAIT).stdout.decode()
         self.assertIn("./usr/bin/lkv", contents)
-        self.assertIn("./usr/share/man/man1/lkv.1", contents)
+        self.assertIn("./usr/share/man/man1/lkv.1.gz", contents)
         field = subprocess.run(["dpkg-deb", "--field", package, "Package", "Version"],
                                stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout.decode()
         self.assertEqual(field.split(), ["Package:", "lkv", "Version:", OPTIONS.version])
+        maintainer = subprocess.run(["dpkg-deb", "--field", package, "Maintainer"],
+                                    stdout=subprocess.PIPE, check=True,
+                                    timeout=WAIT).stdout.decode().strip()
+        self.assertRegex(maintainer, r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+\.[^<>@\s]+>$")
+        unpacked = self.folder.path("unpacked")
+        subprocess.run(["dpkg-deb", "--extract", package, unpacked], check=True, timeout=WAIT)
+        self.assertStripped(os.path.join(unpacked, "usr", "bin", "lkv"))
+        self.assertManPage(os.path.join(unpacked, "usr", "share", "man", "man1", "lkv.1.gz"))
 
 
 if __name__ == "__main__":
