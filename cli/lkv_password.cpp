@@ -29,10 +29,10 @@ void WarnOfTrailingSpace(const std::string& password) {
 // make a file that no one can decrypt.
 bool AskPassword(const Settings& settings, std::string& password, int& status) {
     if (!TerminalAvailable()) {
-        Error(settings.FiltersStandardInput()
-                  ? "No terminal to ask for the password; use --password-file."
-                  : "No terminal to ask for the password; use --password-file or "
-                    "--password-stdin.");
+        UsageError(settings.FiltersStandardInput()
+                       ? "No terminal to ask for the password; use --password-file"
+                       : "No terminal to ask for the password; use --password-file or "
+                         "--password-stdin");
         status = kUsageError;
         return false;
     }

@@ -155,7 +155,7 @@ int RunLkv(const std::vector<std::string>& args) {
 
     const int codePage = settings.codePage != 0 ? settings.codePage : DefaultCodePage();
     if (!CodePageKnown(codePage)) {
-        Error("Code page " + std::to_string(codePage) + " is not known on this system.");
+        UsageError("Code page " + std::to_string(codePage) + " is not known on this system");
         return kUsageError;
     }
 

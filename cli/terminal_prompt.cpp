@@ -54,7 +54,7 @@ std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& point) {
                                                                  : 0;
     if (length == 0 || at + length > text.size()) return 0;
     if (!IsValidUtf8(text.substr(at, length))) return 0;
-    point = length == 1 ? lead : lead & (0x7F >> length);
+    point = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
     for (std::size_t k = 1; k < length; ++k) {
         point = (point << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
     }

@@ -286,7 +286,7 @@ class CodePages(LkvTest):
         self.folder.write("d", b"data")
         run = self.lkv("--password-file", "pw", "--code-page", "9", "d")
         self.assertEqual(run.status, 2, run.err)
-        self.assertLine(run, "lkv: Code page 9 is not known on this system.")
+        self.assertLine(run, "lkv: Code page 9 is not known on this system. Try 'lkv --help'.")
         self.assertFalse(self.folder.exists("d.lkv"))
 
 
@@ -441,7 +441,7 @@ class Options(LkvTest):
         run = self.lkv("a")
         self.assertEqual(run.status, 2, run.err)
         self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file "
-                             "or --password-stdin.")
+                             "or --password-stdin. Try 'lkv --help'.")
         self.assertFalse(self.folder.exists("a.lkv"))
 
 
@@ -485,7 +485,7 @@ class BadInput(LkvTest):
         self.folder.write("a", b"one")
         run = self.lkv("--password-file", "pw", "dir", "a")
         self.assertEqual(run.status, 1, run.err)
-        self.assertLine(run, 'lkv: "dir" is a folder; lkv takes files (see -r).')
+        self.assertNamed(run, "dir", " is a folder; lkv takes files (see -r).")
         self.assertSummary(run, 1, 1)
         self.assertTrue(self.folder.exists("a.lkv"))
         self.assertFalse(self.folder.exists("dir.lkv"))
@@ -873,7 +873,8 @@ class TerminalBesidePipes(LkvTest):
     def test_without_a_terminal_the_filter_needs_a_password_file(self):
         run = self.lkv("-e", stdin=b"data")
         self.assertEqual(run.status, 2, run.err)
-        self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file.")
+        self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file. "
+                             "Try 'lkv --help'.")
 
 
 @unittest.skipUnless(native(), "Ctrl+C is sent as SIGINT")
