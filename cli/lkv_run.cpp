@@ -42,9 +42,9 @@ bool GoesTheWayAsked(const Settings& settings, const std::string& path) {
     return true;
 }
 
-// One argument as the files it stands for, in `named` order: itself, the
-// matches of a wildcard pattern lkv.exe expands itself, or nothing when a
-// pattern matches nothing.
+// One argument as the names it stands for: itself, or the matches of a
+// wildcard pattern that lkv.exe expands itself (none, reported, when it
+// matches nothing).
 std::vector<std::string> Expanded(const std::string& given, Tally& tally) {
     if (!IsWildcardPattern(given)) return {given};
     std::vector<std::string> matches;

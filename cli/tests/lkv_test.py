@@ -430,6 +430,15 @@ class Options(LkvTest):
                 self.assertEqual(run.out, "")
         self.assertEqual(self.folder.listing(), [b"a", b"pw"])
 
+    def test_the_order_given_is_kept_beside_a_folder(self):
+        os.mkdir(self.folder.path("tree"))
+        self.folder.write("tree/f", b"1")
+        run = self.lkv("--password-file", "pw", "-e", "-r", "m2", "m1", "tree")
+        self.assertEqual(run.status, 1, run.err)
+        named = [line.split('"')[1] for line in run.lines if line.startswith('lkv: "')]
+        self.assertEqual([re.split(r"[\\/]", name)[-1] for name in named], ["m2", "m1"], run.err)
+        self.assertTrue(self.folder.exists("tree/f.lkv"))
+
     def test_recursive_needs_a_direction(self):
         os.mkdir(self.folder.path("tree"))
         run = self.lkv("--password-file", "pw", "-r", "tree")
