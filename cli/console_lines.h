@@ -14,6 +14,9 @@ namespace lockvane::cli {
 template <class Text, class ReadOne>
 bool ReadToLineFeed(ReadOne readOne, Text& text) {
     bool any = false;
+    // Room for any password at once, so that growing leaves no copy of one
+    // behind in freed memory.
+    text.reserve(text.size() + 256);
     typename Text::value_type unit;
     while (readOne(unit)) {
         any = true;

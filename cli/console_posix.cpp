@@ -1,8 +1,10 @@
 #include "cli/console.h"
 
 #include "cli/console_lines.h"
+#include "core/secret_bytes.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -20,6 +22,7 @@ namespace {
 volatile sig_atomic_t g_interrupted = 0;
 volatile sig_atomic_t g_exitOnInterrupt = 0;
 volatile sig_atomic_t g_echoOff = 0;
+volatile sig_atomic_t g_echoFd = STDIN_FILENO;  // the terminal whose echo is off
 struct termios g_savedTerminal;
 
 void WriteAll(int fd, const std::string& text) {
@@ -38,7 +41,7 @@ void WriteAll(int fd, const std::string& text) {
 
 extern "C" void OnInterrupt(int) {
     if (g_exitOnInterrupt) {
-        if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+        if (g_echoOff) tcsetattr(g_echoFd, TCSANOW, &g_savedTerminal);
         const char newline = '\n';
         [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, &newline, 1);
         _exit(kInterruptedExitStatus);
@@ -79,11 +82,11 @@ struct sigaction EchoOffAction() {
 extern "C" void OnEchoOffSignal(int signal) {
     const int savedErrno = errno;
     if (signal == SIGCONT) {
-        if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal);
+        if (g_echoOff) tcsetattr(g_echoFd, TCSANOW, &g_quietTerminal);
         errno = savedErrno;
         return;
     }
-    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+    if (g_echoOff) tcsetattr(g_echoFd, TCSANOW, &g_savedTerminal);
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -95,17 +98,19 @@ extern "C" void OnEchoOffSignal(int signal) {
     sigprocmask(SIG_UNBLOCK, &just, nullptr);  // stops or ends here
     const struct sigaction ours = EchoOffAction();
     sigaction(signal, &ours, nullptr);
-    if (g_echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal);
+    if (g_echoOff) tcsetattr(g_echoFd, TCSANOW, &g_quietTerminal);
     errno = savedErrno;
 }
 
-// The echo of the terminal off for the object's lifetime, with every signal
-// that would stop or end the program meanwhile made to restore it first,
-// and Ctrl+C ending the program rather than waiting for the line.
+// The echo of the terminal `fd` off for the object's lifetime, with every
+// signal that would stop or end the program meanwhile made to restore it
+// first, and Ctrl+C ending the program rather than waiting for the line; the
+// line end that was not echoed is written to `shownFd` at the end.
 class EchoOff {
 public:
-    EchoOff() {
-        if (tcgetattr(STDIN_FILENO, &g_savedTerminal) != 0) return;
+    EchoOff(int fd, int shownFd) : shownFd_(shownFd) {
+        if (tcgetattr(fd, &g_savedTerminal) != 0) return;
+        g_echoFd = fd;
         g_quietTerminal = g_savedTerminal;
         g_quietTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         // No signal is taken between the handlers and the echo changing.
@@ -119,7 +124,7 @@ public:
         exitedOnInterrupt_ = g_exitOnInterrupt;
         g_exitOnInterrupt = 1;
         // Not TCSAFLUSH: what was typed ahead belongs to this answer.
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &g_quietTerminal) == 0) g_echoOff = 1;
+        if (tcsetattr(fd, TCSANOW, &g_quietTerminal) == 0) g_echoOff = 1;
     }
     ~EchoOff() {
         if (!handlersSet_) return;
@@ -127,7 +132,7 @@ public:
         {
             const SignalsHeld held;
             wasOff = g_echoOff != 0;
-            if (wasOff) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTerminal);
+            if (wasOff) tcsetattr(g_echoFd, TCSANOW, &g_savedTerminal);
             g_echoOff = 0;
             g_exitOnInterrupt = exitedOnInterrupt_;
             std::size_t at = 0;
@@ -136,7 +141,7 @@ public:
             sigaction(SIGCONT, &saved_[at++], nullptr);
         }
         // The line end typed was not echoed either.
-        if (wasOff) WriteError("\n");
+        if (wasOff) WriteAll(shownFd_, "\n");
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
@@ -159,7 +164,51 @@ private:
     struct sigaction saved_[std::size(kStopSignals) + std::size(kEndSignals) + 1];
     bool handlersSet_ = false;
     sig_atomic_t exitedOnInterrupt_ = 0;
+    const int shownFd_;
 };
+
+// The controlling terminal, opened at the first question and kept open for
+// the next; -1 when the process has none.
+int Terminal() {
+    static const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return terminal;
+}
+
+bool ReadLine(int fd, std::string& line) {
+    const bool any = ReadToLineFeed(
+        [fd](char& c) {
+            for (;;) {
+                const ssize_t got = read(fd, &c, 1);
+                if (got < 0 && errno == EINTR) continue;
+                return got > 0;
+            }
+        },
+        line);
+    DropLineEnd(line);
+    return any;
+}
+
+// One line from `fd` after `prompt` on `shownFd`, as ReadInputLine says.
+bool ReadLineFrom(int fd, int shownFd, const std::string& prompt, std::string& line,
+                  bool hidden) {
+    line.clear();
+    if (isatty(fd) != 1) {
+        WriteAll(shownFd, prompt);
+        return ReadLine(fd, line);
+    }
+    if (hidden) {
+        // Echo goes off before the prompt shows, so nothing typed after it
+        // can be echoed.
+        EchoOff echoOff(fd, shownFd);
+        WriteAll(shownFd, prompt);
+        return ReadLine(fd, line);
+    }
+    WriteAll(shownFd, prompt);
+    const bool any = ReadLine(fd, line);
+    // Ctrl+D ends no line of its own: what follows starts on a new one.
+    if (!any) WriteAll(shownFd, "\n");
+    return any;
+}
 
 }  // namespace
 
@@ -170,27 +219,41 @@ void WriteError(const std::string& text) { WriteAll(STDERR_FILENO, text); }
 void WriteOutput(const std::string& text) { WriteAll(STDOUT_FILENO, text); }
 
 bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
-    line.clear();
-    const bool hide = hidden && InputIsTerminal();
-    if (hide) {
-        // Echo goes off before the prompt shows, so nothing typed after it
-        // can be echoed.
-        EchoOff echoOff;
-        WriteError(prompt);
-        return ReadInputLine("", line, false);
+    return ReadLineFrom(STDIN_FILENO, STDERR_FILENO, prompt, line, hidden);
+}
+
+bool TerminalAvailable() { return Terminal() >= 0; }
+
+bool AskOnTerminal(const std::string& prompt, std::string& answer, bool hidden) {
+    answer.clear();
+    if (Terminal() < 0) return false;
+    return ReadLineFrom(Terminal(), Terminal(), prompt, answer, hidden);
+}
+
+std::size_t ReadStandardInput(unsigned char* buffer, std::size_t capacity, bool& failed,
+                              SystemError& error) {
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, buffer, capacity);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EINTR) continue;
+        failed = true;
+        error = errno;
+        return 0;
     }
-    WriteError(prompt);
-    const bool any = ReadToLineFeed(
-        [](char& c) {
-            for (;;) {
-                const ssize_t got = read(STDIN_FILENO, &c, 1);
-                if (got < 0 && errno == EINTR) continue;
-                return got > 0;
-            }
-        },
-        line);
-    DropLineEnd(line);
-    return any;
+}
+
+bool WriteStandardOutput(const unsigned char* data, std::size_t size, SystemError& error) {
+    while (size > 0) {
+        const ssize_t wrote = write(STDOUT_FILENO, data, size);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
 }
 
 void InstallInterruptHandler() {
@@ -211,8 +274,11 @@ InterruptExits::InterruptExits() {
 }
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = 0; }
 
-bool ReadFirstLine(const std::string& path, std::string& line) {
-    return ReadFirstLineOf(std::fopen(path.c_str(), "rb"), line);
+bool ReadFirstLine(const std::string& path, std::string& line, SystemError& error) {
+    errno = 0;
+    if (ReadFirstLineOf(std::fopen(path.c_str(), "rb"), line)) return true;
+    error = errno != 0 ? errno : EIO;
+    return false;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -221,6 +287,13 @@ bool IsDirectory(const std::string& path) {
 }
 
 std::string FullPath(const std::string& path) { return path; }
+
+bool IsWildcardPattern(const std::string&) { return false; }
+
+bool FilesMatching(const std::string&, std::vector<std::string>& matches) {
+    matches.clear();
+    return false;
+}
 
 std::string SystemReason(int error) { return std::strerror(error); }
 

@@ -17,6 +17,7 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 std::atomic<bool> g_exitOnInterrupt{false};
 std::atomic<bool> g_echoOff{false};
+std::atomic<HANDLE> g_echoInput{nullptr};  // the console input whose echo is off
 DWORD g_savedInputMode = 0;
 
 const wchar_t* Wide(const std::u16string& text) {
@@ -28,8 +29,7 @@ bool IsConsole(DWORD which) {
     return GetConsoleMode(GetStdHandle(which), &mode) != FALSE;
 }
 
-void WriteTo(DWORD which, const std::string& text) {
-    HANDLE handle = GetStdHandle(which);
+void WriteToHandle(HANDLE handle, const std::string& text) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
     DWORD mode;
     if (GetConsoleMode(handle, &mode) != FALSE) {
@@ -53,8 +53,10 @@ void WriteTo(DWORD which, const std::string& text) {
     }
 }
 
+void WriteTo(DWORD which, const std::string& text) { WriteToHandle(GetStdHandle(which), text); }
+
 void RestoreEcho() {
-    if (g_echoOff.exchange(false)) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), g_savedInputMode);
+    if (g_echoOff.exchange(false)) SetConsoleMode(g_echoInput, g_savedInputMode);
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -103,6 +105,62 @@ bool ReadPipeLine(HANDLE input, std::string& line) {
     return any;
 }
 
+// The console's own input and output, opened at the first question and kept
+// for the next; INVALID_HANDLE_VALUE when the process has no console.
+struct Console {
+    HANDLE input;
+    HANDLE output;
+};
+
+const Console& TheConsole() {
+    static const Console console = [] {
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+        Console opened{
+            CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                        0, nullptr),
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                        0, nullptr)};
+        DWORD mode;
+        if (opened.input != INVALID_HANDLE_VALUE &&
+            GetConsoleMode(opened.input, &mode) == FALSE) {
+            CloseHandle(opened.input);
+            opened.input = INVALID_HANDLE_VALUE;
+        }
+        return opened;
+    }();
+    return console;
+}
+
+// One line from `input` after `prompt` on `shown`, as ReadInputLine says.
+bool ReadLineFrom(HANDLE input, HANDLE shown, const std::string& prompt, std::string& line,
+                  bool hidden) {
+    line.clear();
+    DWORD mode;
+    if (GetConsoleMode(input, &mode) == FALSE) {
+        WriteToHandle(shown, prompt);
+        return ReadPipeLine(input, line);
+    }
+    if (hidden) {
+        g_savedInputMode = mode;
+        g_echoInput = input;
+        // Echo goes off before the prompt shows, so nothing typed after it
+        // can be echoed.
+        if (SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != FALSE) {
+            g_echoOff = true;
+        }
+    }
+    WriteToHandle(shown, prompt);
+    const bool any = ReadConsoleLine(input, line);
+    if (g_echoOff) {
+        RestoreEcho();
+        WriteToHandle(shown, "\n");
+    } else if (!any) {
+        // Ctrl+Z ends no line of its own: what follows starts on a new one.
+        WriteToHandle(shown, "\n");
+    }
+    return any;
+}
+
 }  // namespace
 
 bool InputIsTerminal() { return IsConsole(STD_INPUT_HANDLE); }
@@ -112,28 +170,48 @@ void WriteError(const std::string& text) { WriteTo(STD_ERROR_HANDLE, text); }
 void WriteOutput(const std::string& text) { WriteTo(STD_OUTPUT_HANDLE, text); }
 
 bool ReadInputLine(const std::string& prompt, std::string& line, bool hidden) {
-    line.clear();
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode;
-    if (GetConsoleMode(input, &mode) == FALSE) {
-        WriteError(prompt);
-        return ReadPipeLine(input, line);
+    return ReadLineFrom(GetStdHandle(STD_INPUT_HANDLE), GetStdHandle(STD_ERROR_HANDLE), prompt,
+                        line, hidden);
+}
+
+bool TerminalAvailable() { return TheConsole().input != INVALID_HANDLE_VALUE; }
+
+bool AskOnTerminal(const std::string& prompt, std::string& answer, bool hidden) {
+    answer.clear();
+    if (!TerminalAvailable()) return false;
+    const HANDLE shown = TheConsole().output != INVALID_HANDLE_VALUE
+                             ? TheConsole().output
+                             : GetStdHandle(STD_ERROR_HANDLE);
+    return ReadLineFrom(TheConsole().input, shown, prompt, answer, hidden);
+}
+
+std::size_t ReadStandardInput(unsigned char* buffer, std::size_t capacity, bool& failed,
+                              SystemError& error) {
+    DWORD got = 0;
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(capacity), &got,
+                 nullptr) != FALSE) {
+        return got;
     }
-    if (hidden) {
-        g_savedInputMode = mode;
-        // Echo goes off before the prompt shows, so nothing typed after it
-        // can be echoed.
-        if (SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT)) != FALSE) {
-            g_echoOff = true;
+    const DWORD code = GetLastError();
+    // A pipe whose writer has closed it has simply ended.
+    if (code == ERROR_BROKEN_PIPE) return 0;
+    failed = true;
+    error = static_cast<SystemError>(code);
+    return 0;
+}
+
+bool WriteStandardOutput(const unsigned char* data, std::size_t size, SystemError& error) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (size > 0) {
+        DWORD wrote = 0;
+        if (WriteFile(output, data, static_cast<DWORD>(size), &wrote, nullptr) == FALSE) {
+            error = static_cast<SystemError>(GetLastError());
+            return false;
         }
+        data += wrote;
+        size -= wrote;
     }
-    WriteError(prompt);
-    const bool any = ReadConsoleLine(input, line);
-    if (g_echoOff) {
-        RestoreEcho();
-        WriteError("\n");
-    }
-    return any;
+    return true;
 }
 
 void InstallInterruptHandler() { SetConsoleCtrlHandler(OnControl, TRUE); }
@@ -146,8 +224,12 @@ InterruptExits::InterruptExits() {
 }
 InterruptExits::~InterruptExits() { g_exitOnInterrupt = false; }
 
-bool ReadFirstLine(const std::string& path, std::string& line) {
-    return ReadFirstLineOf(_wfopen(Utf8ToWide(path).c_str(), L"rb"), line);
+bool ReadFirstLine(const std::string& path, std::string& line, SystemError& error) {
+    // The C library keeps the system's own code of its last failure here.
+    _doserrno = 0;
+    if (ReadFirstLineOf(_wfopen(Utf8ToWide(path).c_str(), L"rb"), line)) return true;
+    error = _doserrno != 0 ? static_cast<SystemError>(_doserrno) : ERROR_READ_FAULT;
+    return false;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -168,6 +250,33 @@ std::string FullPath(const std::string& path) {
         }
         full.resize(length);
     }
+}
+
+namespace {
+const char kLongPathPrefix[] = "\\\\?\\";
+}  // namespace
+
+bool IsWildcardPattern(const std::string& arg) {
+    const std::size_t from = arg.compare(0, 4, kLongPathPrefix) == 0 ? 4 : 0;
+    return arg.find_first_of("*?", from) != std::string::npos;
+}
+
+bool FilesMatching(const std::string& pattern, std::vector<std::string>& matches) {
+    matches.clear();
+    // The folder part as it was typed, so that every match reads as a path
+    // the user could have given.
+    const std::size_t cut = pattern.find_last_of("\\/:");
+    const std::string folder = cut == std::string::npos ? "" : pattern.substr(0, cut + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Utf8ToWide(pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") matches.push_back(folder + WideToUtf8(name));
+    } while (FindNextFileW(search, &found) != FALSE);
+    FindClose(search);
+    std::sort(matches.begin(), matches.end());
+    return !matches.empty();
 }
 
 std::string SystemReason(int error) {

@@ -1,108 +1,46 @@
 #include "cli/lkv_run.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cstddef>
-#include <sstream>
 
 #include "cli/console.h"
 #include "cli/folder_walk.h"
-#include "cli/lkv_version.h"
+#include "cli/lkv_filter.h"
+#include "cli/lkv_options.h"
+#include "cli/lkv_password.h"
 #include "cli/terminal_prompt.h"
-#include "core/password_rules.h"
+#include "core/output_naming.h"
 #include "core/run_files.h"
 #include "text/code_page.h"
-#include "text/unicode_text.h"
 
 namespace lockvane::cli {
 
 namespace {
 
-constexpr int kAllProcessed = 0;
-constexpr int kSomeNotProcessed = 1;
-constexpr int kUsageError = 2;
-
-struct Settings {
-    std::vector<std::string> files;
-    bool deleteSources = false;
-    bool overwrite = false;
-    bool noOverwrite = false;
-    std::string passwordFile;
-    bool passwordStdin = false;
-    int codePage = 0;  // 0: the system's
-    bool quiet = false;
-    bool recursive = false;
+// What became of the files of a run, as its summary line says.
+struct Tally {
+    std::size_t done = 0;
+    std::size_t skipped = 0;
+    std::size_t failed = 0;
 };
 
 void Error(const std::string& text) { WriteError("lkv: " + text + "\n"); }
 
 std::string Quoted(const std::string& path) { return ShownName(path); }
 
-// Overwrites a secret's bytes before its memory can be reused.
-void Wipe(std::string& secret) {
-    std::fill(secret.begin(), secret.end(), '\0');
-    secret.clear();
-}
+bool EndsInSuffix(const std::string& path) { return StripSuffix(path) != path; }
 
-class WipedOnExit {
-public:
-    explicit WipedOnExit(std::string& secret) : secret_(secret) {}
-    ~WipedOnExit() { Wipe(secret_); }
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-
-private:
-    std::string& secret_;
-};
-
-void DropByteOrderMark(std::string& text) {
-    static const std::string kMark = "\xEF\xBB\xBF";
-    if (text.compare(0, kMark.size(), kMark) == 0) text.erase(0, kMark.size());
-}
-
-// Parses the command line; false with `status` set when the program is to
-// end at once (help, version, or a usage error).
-bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, int& status) {
-    CLI::App app{
-        "Encrypts each FILE to FILE.lkv, and decrypts each FILE.lkv back to FILE, "
-        "with one password.",
-        "lkv"};
-    app.add_flag("--delete", settings.deleteSources,
-                 "Delete each source file once its output is complete");
-    CLI::Option* overwrite = app.add_flag("--overwrite", settings.overwrite,
-                                          "Replace an existing output file without asking");
-    CLI::Option* noOverwrite = app.add_flag("--no-overwrite", settings.noOverwrite,
-                                            "Never replace an existing output file");
-    overwrite->excludes(noOverwrite);
-    CLI::Option* passwordFile =
-        app.add_option("--password-file", settings.passwordFile,
-                       "Read the password from the first line of FILE (UTF-8)")
-            ->type_name("FILE");
-    CLI::Option* passwordStdin = app.add_flag("--password-stdin", settings.passwordStdin,
-                                              "Read the password as one line from standard input");
-    passwordFile->excludes(passwordStdin);
-    app.add_option("--code-page", settings.codePage,
-                   "Code page of the password's bytes (default: 1252 on Linux, the system's "
-                   "ANSI code page on Windows)")
-        ->type_name("N")
-        ->check(CLI::Range(1, 65535));
-    app.add_flag("-q,--quiet", settings.quiet, "No summary line and no progress line");
-    app.add_flag("-r,--recursive", settings.recursive,
-                 "Process the files inside a folder given as FILE, at every depth");
-    app.set_version_flag("--version", "lkv " LKV_VERSION);
-    app.add_option("FILE", settings.files, "Files to encrypt or decrypt, in this order")
-        ->required();
-
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    try {
-        app.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError& error) {
-        std::ostringstream out, err;
-        status = app.exit(error, out, err) == 0 ? kAllProcessed : kUsageError;
-        WriteOutput(out.str());
-        WriteError(err.str());
+// With -e or -d, a file that goes the other way is skipped, never
+// transformed twice.
+// `shown` is the path as the user knows it.
+bool GoesTheWayAsked(const Settings& settings, const std::string& path, const std::string& shown) {
+    if (path == kStandardStreams) return true;
+    if (settings.direction == Direction::kEncrypt && EndsInSuffix(path)) {
+        if (!settings.quiet) Error(Quoted(shown) + ": skipped: its name ends in .lkv (-e)");
+        return false;
+    }
+    if (settings.direction == Direction::kDecrypt && !EndsInSuffix(path)) {
+        if (!settings.quiet) Error(Quoted(shown) + ": skipped: its name does not end in .lkv (-d)");
         return false;
     }
     return true;
@@ -116,7 +54,8 @@ void LeaveOutPasswordFile(const std::string& passwordFile, const FolderWalk& wal
     SystemError error = kNoSystemError;
     if (passwordFile.empty() || !StateOfPath(passwordFile, true, password, error)) return;
     const auto isPasswordFile = [&](const std::string& path) {
-        if (path.empty() || !StateOfPath(path, true, file, error)) return false;
+        if (path.empty() || path == kStandardStreams) return false;
+        if (!StateOfPath(path, true, file, error)) return false;
         if (file.identity != password.identity) return false;
         Error(Quoted(walk.Shown(path)) + ": is the password file; skipped");
         return true;
@@ -124,28 +63,64 @@ void LeaveOutPasswordFile(const std::string& passwordFile, const FolderWalk& wal
     files.erase(std::remove_if(files.begin(), files.end(), isPasswordFile), files.end());
 }
 
+// One argument as the names it stands for: itself, or the matches of a
+// wildcard pattern that lkv.exe expands itself (none, reported, when it
+// matches nothing).
+std::vector<std::string> Expanded(const std::string& given, Tally& tally) {
+    if (!IsWildcardPattern(given)) return {given};
+    std::vector<std::string> matches;
+    if (!FilesMatching(given, matches)) {
+        Error(Quoted(given) + ": no file matches this pattern");
+        ++tally.failed;
+    }
+    return matches;
+}
+
+// The files of a folder given with -r that go the way asked, in the walk's
+// order; what the walk left out is said and, where it is a failure, counted.
+void AddFolder(const Settings& settings, const std::string& folder, FolderWalk& walk,
+               PendingFileList& files, Tally& tally) {
+    // A link named on the command line is the user's own choice of folder,
+    // but not one whose files may be deleted.
+    PendingFileList below;
+    std::vector<WalkFact> facts;
+    walk.Add(folder, !settings.deleteSources, below, facts);
+    for (const WalkFact& fact : facts) {
+        Error(WalkLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
+        if (IsWalkFailure(fact.step)) ++tally.failed;
+    }
+    for (const std::string& file : below) {
+        if (GoesTheWayAsked(settings, file, walk.Shown(file))) {
+            files.push_back(file);
+        } else {
+            ++tally.skipped;
+        }
+    }
+}
+
 // The files of the run in the order given; a folder is expanded when asked
-// to, and otherwise reported. `failed` counts what cannot even be tried.
-PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, std::size_t& failed) {
+// to, and otherwise reported. What cannot even be tried, or goes the other
+// way, is counted in `tally`.
+PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, Tally& tally) {
     PendingFileList files;
     for (const std::string& given : settings.files) {
-        const std::string arg = given.empty() ? given : FullPath(given);
-        if (arg.empty()) {
-            Error(Quoted(arg) + ": cannot open for reading: no file has an empty name");
-            ++failed;
-        } else if (!IsDirectory(arg)) {
-            files.push_back(arg);
-        } else if (!settings.recursive) {
-            Error(Quoted(arg) + " is a folder; lkv takes files (see -r).");
-            ++failed;
-        } else {
-            // A link named on the command line is the user's own choice of
-            // folder, but not one whose files may be deleted.
-            std::vector<WalkFact> facts;
-            walk.Add(arg, !settings.deleteSources, files, facts);
-            for (const WalkFact& fact : facts) {
-                Error(WalkLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
-                if (IsWalkFailure(fact.step)) ++failed;
+        for (const std::string& name : Expanded(given, tally)) {
+            const std::string arg =
+                name.empty() || name == kStandardStreams ? name : FullPath(name);
+            if (arg.empty()) {
+                Error(Quoted(arg) + ": cannot open for reading: no file has an empty name");
+                ++tally.failed;
+            } else if (arg == kStandardStreams || !IsDirectory(arg)) {
+                if (GoesTheWayAsked(settings, arg, arg)) {
+                    files.push_back(arg);
+                } else {
+                    ++tally.skipped;
+                }
+            } else if (!settings.recursive) {
+                Error(Quoted(arg) + " is a folder; lkv takes files (see -r).");
+                ++tally.failed;
+            } else {
+                AddFolder(settings, arg, walk, files, tally);
             }
         }
     }
@@ -153,79 +128,60 @@ PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, std::si
     return files;
 }
 
-// The password as UTF-8 text, from wherever the options say.
-bool ReadPassword(const Settings& settings, std::string& password, int& status) {
-    status = kSomeNotProcessed;
-    if (!settings.passwordFile.empty()) {
-        if (!ReadFirstLine(settings.passwordFile, password)) {
-            Error("Could not read the password from " + Quoted(settings.passwordFile) + ".");
+// Every output onto standard output, one file after the other.
+bool FilterFiles(const PendingFileList& files, const std::string& bytes, Tally& tally) {
+    for (const std::string& file : files) {
+        switch (FilterToStandardOutput(file, bytes)) {
+        case FilterOutcome::kDone:
+            ++tally.done;
+            break;
+        case FilterOutcome::kFailed:
+            ++tally.failed;
+            break;
+        case FilterOutcome::kStopped:
             return false;
         }
-        DropByteOrderMark(password);
-        return true;
-    }
-    if (settings.passwordStdin) {
-        ReadInputLine("", password, InputIsTerminal());
-        DropByteOrderMark(password);
-        return true;
-    }
-    if (!InputIsTerminal()) {
-        Error("No terminal to ask for the password; use --password-file or --password-stdin.");
-        status = kUsageError;
-        return false;
-    }
-    // The password is asked twice, as the window's two fields, so that a
-    // typing error cannot make a file that no one can decrypt.
-    InterruptExits interruptExits;
-    std::string again;
-    WipedOnExit wipeAgain(again);
-    ReadInputLine("Password: ", password, true);
-    ReadInputLine("Password again: ", again, true);
-    if (password != again) {
-        Error("The two passwords differ.");
-        return false;
     }
     return true;
 }
 
-// The password's bytes as the window would take them from its field.
-bool PasswordBytes(const std::string& password, int codePage, std::string& bytes) {
-    if (!IsValidUtf8(password)) {
-        Error("The password is not UTF-8 text.");
-        return false;
+// The window's run over the files; false when it was stopped.
+bool RunOverFiles(const Settings& settings, const FolderWalk& walk, const PendingFileList& files,
+                  const std::string& bytes, Tally& tally) {
+    ProgressLine progress(!settings.quiet && ErrorIsTerminal());
+    const Overwrite overwrite = settings.overwrite     ? Overwrite::kAlways
+                                : settings.noOverwrite ? Overwrite::kNever
+                                                       : Overwrite::kAsk;
+    TerminalReport report(overwrite, !settings.quiet, progress);
+    // The run works on the walk's paths; the user reads the names given.
+    ShownNamesReport shownReport(report, walk);
+    ShownNamesMonitor shownProgress(progress, walk);
+    WalkFileAccess access(walk);
+    RunRequest request(files, bytes);
+    request.options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
+    request.options.deleteSourceFiles = settings.deleteSources;
+    request.monitor = &shownProgress;
+    request.fileAccess = &access;
+    const RunReport result = RunFiles(request, shownReport);
+    progress.Clear();
+    for (const EntryOutcome outcome : result.outcomes) {
+        if (outcome == EntryOutcome::kProcessed) {
+            ++tally.done;
+        } else if (outcome == EntryOutcome::kDeclined) {
+            ++tally.skipped;
+        } else {
+            ++tally.failed;
+        }
     }
-    if (password.find('\0') != std::string::npos) {
-        Error("The password holds a zero byte.");
-        return false;
-    }
-    char32_t refused = 0;
-    if (!EncodeInCodePage(password, codePage, bytes, refused)) {
-        Error("The password's character " + CodePointName(refused) + " has no form in code page " +
-              std::to_string(codePage) + "; choose another password or another --code-page.");
-        return false;
-    }
-    return true;
+    // A question that could not be asked is no answer: it failed.
+    tally.skipped -= report.Unanswered();
+    tally.failed += report.Unanswered();
+    return !result.stopped && !Interrupted();
 }
 
-// The run's own refusals, before any file is touched.
-bool PasswordTaken(const std::string& bytes) {
-    switch (JudgePassword(bytes)) {
-    case PasswordVerdict::kAccepted:
-        return true;
-    case PasswordVerdict::kEmpty:
-        Error("Invalid password: it is empty.");
-        return false;
-    case PasswordVerdict::kZeroKey:
-        Error("The password reads the same backwards, so it would leave the files unchanged. "
-              "Please choose another password.");
-        return false;
-    }
-    return false;
-}
-
-std::string Summary(std::size_t done, std::size_t failed) {
-    return std::to_string(done) + (done == 1 ? " file" : " files") + " done, " +
-           std::to_string(failed) + " failed";
+std::string Summary(const Tally& tally) {
+    return std::to_string(tally.done) + " done, " + std::to_string(tally.skipped) +
+           " skipped, " + std::to_string(tally.failed) + " failed";
 }
 
 }  // namespace
@@ -233,58 +189,37 @@ std::string Summary(std::size_t done, std::size_t failed) {
 int RunLkv(const std::vector<std::string>& args) {
     InstallInterruptHandler();
     Settings settings;
-    int status = kAllProcessed;
+    int status = kNothingFailed;
     if (!ParseCommandLine(args, settings, status)) return status;
 
     const int codePage = settings.codePage != 0 ? settings.codePage : DefaultCodePage();
     if (!IsKnownCodePage(codePage)) {
-        Error("Code page " + std::to_string(codePage) + " is not known on this system.");
+        UsageError("Code page " + std::to_string(codePage) + " is not known on this system");
         return kUsageError;
     }
 
-    std::size_t failed = 0;
+    Tally tally;
     FolderWalk walk;  // holds the folders of -r until the run is over
-    const PendingFileList files = CollectFiles(settings, walk, failed);
-    std::size_t done = 0;
-    bool stopped = false;
+    const PendingFileList files = CollectFiles(settings, walk, tally);
+    bool finished = true;
     if (!files.empty()) {
-        std::string password, bytes;
-        WipedOnExit wipePassword(password), wipeBytes(bytes);
-        if (!ReadPassword(settings, password, status) ||
-            !PasswordBytes(password, codePage, bytes)) {
-            return status == kAllProcessed ? kSomeNotProcessed : status;
-        }
-        if (!PasswordTaken(bytes)) return kSomeNotProcessed;
-        ProgressLine progress(!settings.quiet && ErrorIsTerminal());
-        const Overwrite overwrite = settings.overwrite     ? Overwrite::kAlways
-                                    : settings.noOverwrite ? Overwrite::kNever
-                                                           : Overwrite::kAsk;
-        TerminalReport report(overwrite, progress);
-        ShownNamesReport shownReport(report, walk);
-        ShownNamesMonitor shownProgress(progress, walk);
-        WalkFileAccess access(walk);
-        RunRequest request(files, bytes);
-        request.options.askBeforeOverwriting = overwrite != Overwrite::kAlways;
-        request.options.deleteSourceFiles = settings.deleteSources;
-        request.monitor = &shownProgress;
-        request.fileAccess = &access;
-        const RunReport result = RunFiles(request, shownReport);
-        progress.Clear();
-        for (const EntryOutcome outcome : result.outcomes) {
-            if (outcome == EntryOutcome::kProcessed) ++done;
-        }
-        failed += files.size() - done;
-        stopped = result.stopped || Interrupted();
+        std::string bytes;
+        WipedOnExit wipeBytes(bytes);
+        if (!ObtainPasswordBytes(settings, codePage, bytes, status)) return status;
+        finished = settings.Filters() ? FilterFiles(files, bytes, tally)
+                                      : RunOverFiles(settings, walk, files, bytes, tally);
     }
-    if (stopped) {
+    if (!finished) {
         if (!settings.quiet) {
-            Error("Stopped; " + std::to_string(done) + (done == 1 ? " file" : " files") +
-                  " done, " + std::to_string(failed) + " not processed.");
+            const std::size_t left = files.size() - tally.done;
+            Error("Stopped; " + std::to_string(tally.done) +
+                  (tally.done == 1 ? " file" : " files") + " done, " + std::to_string(left) +
+                  " not processed.");
         }
         return kInterruptedExitStatus;
     }
-    if (!settings.quiet) WriteError(Summary(done, failed) + "\n");
-    return failed == 0 ? kAllProcessed : kSomeNotProcessed;
+    if (!settings.quiet && !settings.FiltersStandardInput()) WriteError(Summary(tally) + "\n");
+    return tally.failed == 0 ? kNothingFailed : kSomethingFailed;
 }
 
 }  // namespace lockvane::cli

@@ -134,20 +134,18 @@ bool TerminalReport::ShouldReplace(const std::string& outputPath) {
     const std::string name = ShownName(outputPath);
     if (overwrite_ == Overwrite::kAlways) return true;
     if (overwrite_ == Overwrite::kNever) {
-        WriteError("lkv: " + name + " exists; not overwritten.\n");
+        if (notes_) WriteError("lkv: " + name + " exists; not overwritten.\n");
         return false;
     }
-    if (!InputIsTerminal()) {
+    if (!TerminalAvailable()) {
+        ++unanswered_;
         WriteError("lkv: " + name +
                    " exists; not overwritten, as there is no terminal to ask (see --overwrite).\n");
         return false;
     }
     InterruptExits interruptExits;
     std::string answer;
-    if (!ReadInputLine("Overwrite file " + name + "? [y/N] ", answer, false)) {
-        WriteError("\n");
-        return false;
-    }
+    if (!AskOnTerminal("Overwrite file " + name + "? [y/N] ", answer, false)) return false;
     return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 

@@ -3,6 +3,7 @@
 // the terminal when there is one; a progress line for a long file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,17 +25,26 @@ class ProgressLine;
 
 enum class Overwrite { kAsk, kAlways, kNever };
 
+// The question of an existing output is asked on the terminal, whatever
+// standard input and output are; with no terminal to ask, the file is not
+// replaced and counts as failed, never as an answer.
 class TerminalReport final : public RunListener {
 public:
-    TerminalReport(Overwrite overwrite, ProgressLine& progress)
-        : overwrite_(overwrite), progress_(progress) {}
+    // `notes`: whether a file kept by --no-overwrite is mentioned.
+    TerminalReport(Overwrite overwrite, bool notes, ProgressLine& progress)
+        : overwrite_(overwrite), notes_(notes), progress_(progress) {}
 
     void OnFileFailed(const FileFact& fact) override;
     bool ShouldReplace(const std::string& outputPath) override;
 
+    // How many of the declined files were so for want of a terminal.
+    std::size_t Unanswered() const { return unanswered_; }
+
 private:
     const Overwrite overwrite_;
+    const bool notes_;
     ProgressLine& progress_;  // not owned
+    std::size_t unanswered_ = 0;
 };
 
 // One line on standard error, rewritten in place, for a file that takes

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "cli/console.h"
+#include "cli/lkv_options.h"
+#include "cli/lkv_password.h"
 #include "cli/terminal_prompt.h"
 #include "testing/case_names.h"
 
@@ -58,6 +62,48 @@ TEST(FactLines, EveryStepHasWordsOfItsOwn) {
         const std::string line = FactLine(FileFact{step, "in", "out", kNoSystemError}, "");
         EXPECT_NE(line, "\"in\": failed") << static_cast<int>(step);
     }
+}
+
+struct SecretCase {
+    const char* label;
+    std::vector<std::string> args;
+    const char* message;
+    const char* shown;
+};
+
+// What a usage error may repeat of the command line: never what may be a
+// password, whichever way it was typed; a plain value of lkv's own, yes.
+const SecretCase kSecrets[] = {
+    {"after_equals", {"lkv", "--password=hunter2"}, "not expected: --password=hunter2",
+     "not expected: --password=(value not shown)"},
+    {"after_a_password_option", {"lkv", "--passphrase", "hunter2"}, "bad hunter2 here",
+     "bad (value not shown) here"},
+    {"of_a_flag", {"lkv", "--quiet=hunter2"}, "Could not convert: --quiet = hunter2",
+     "Could not convert: --quiet = (value not shown)"},
+    {"code_page_shown", {"lkv", "--code-page=abc"}, "--code-page: Value abc not in range",
+     "--code-page: Value abc not in range"},
+    {"file_not_a_secret", {"lkv", "hunter2"}, "hunter2", "hunter2"},
+};
+
+class UsageMessages : public ::testing::TestWithParam<SecretCase> {};
+
+TEST_P(UsageMessages, NeverRepeatAPassword) {
+    EXPECT_EQ(WithoutSecrets(GetParam().message, GetParam().args), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Secrets, UsageMessages, ::testing::ValuesIn(kSecrets),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+TEST(ZeroKeyWarnings, SayHowManyBytesOfHowManyStayPlain) {
+    EXPECT_EQ(ZeroKeyWarning(0, 8), "");
+    EXPECT_EQ(ZeroKeyWarning(1, 7).rfind("warning: with this password, 1 of every 7 bytes of the "
+                                         "output is the plain byte, unchanged",
+                                         0),
+              0u);
+    EXPECT_EQ(ZeroKeyWarning(2, 6).rfind("warning: with this password, 2 of every 6 bytes of the "
+                                         "output are the plain bytes, unchanged",
+                                         0),
+              0u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ under Wine a console is no pseudo-terminal, so there only the paths without
 a terminal are worked."""
 
 import argparse
+import fcntl
+import gzip
 import os
 import re
 import pty
@@ -71,11 +73,15 @@ def pattern(size, seed=1):
 
 
 def transformed(data, password):
-    """The window's output for `data` under the password's bytes."""
+    """The window's output for `data` under the password's bytes: byte j
+    XORed with key[j mod n], key[i] = password[i] XOR password[n-1-i]."""
     n = len(password)
     key = bytes(password[i] ^ password[n - 1 - i] for i in range(n))
     period = (key * (len(data) // n + 1))[: len(data)]
-    return bytes(a ^ b for a, b in zip(data, period))
+    # One XOR of two big numbers: the same as byte by byte, but fast enough
+    # for ten megabytes.
+    mixed = int.from_bytes(data, "big") ^ int.from_bytes(period, "big")
+    return mixed.to_bytes(len(data), "big")
 
 
 def native():
@@ -141,7 +147,9 @@ class Run:
 
 
 class LkvTest(unittest.TestCase):
-    PASSWORD = "secret1"
+    # Of even length, and no two characters at mirrored places alike: no
+    # byte of its key is zero.
+    PASSWORD = "secret12"
 
     def setUp(self):
         self.folder = Folder(self)
@@ -170,9 +178,15 @@ class LkvTest(unittest.TestCase):
         """A line that names the file, what failed and the system's reason."""
         self.assertNamed(run.lines, shown_name, f": {words}: ", ".+")
 
-    def assertSummary(self, run, done, failed):
-        files = "file" if done == 1 else "files"
-        self.assertEqual(run.lines[-1], f"{done} {files} done, {failed} failed", run.err)
+    def assertSummary(self, run, done, failed, skipped=0):
+        self.assertEqual(run.lines[-1], f"{done} done, {skipped} skipped, {failed} failed", run.err)
+
+    def assertUsageError(self, run):
+        """One line that says it is lkv's and where to look."""
+        self.assertEqual(run.status, 2, run.err)
+        self.assertEqual(len(run.lines), 1, run.err)
+        self.assertTrue(run.lines[0].startswith("lkv: "), run.err)
+        self.assertTrue(run.lines[0].endswith("Try 'lkv --help'."), run.err)
 
 
 class RoundTrips(LkvTest):
@@ -250,7 +264,7 @@ class CodePages(LkvTest):
     # by its table, the bytes 1252 leaves free as the C1 controls.
     CASES = [
         ("874", "\u0e01\u0e02\u0e03abc", b"\xa1\xa2\xa3abc"),
-        ("1250", "\u0141\u00f3d\u017a!", b"\xa3\xf3d\x9f!"),
+        ("1250", "\u0141\u00f3d\u017a!?", b"\xa3\xf3d\x9f!?"),
         ("1251", "\u043f\u0430\u0440\u043e\u043b\u044c", b"\xef\xe0\xf0\xee\xeb\xfc"),
         ("1252", "\u20acuro12", b"\x80uro12"),
         ("1252", "ab\u0081\u009dcd", b"ab\x81\x9dcd"),
@@ -301,7 +315,8 @@ class CodePages(LkvTest):
                 run = self.lkv("--password-file", "pw8", "--code-page", "932", "--overwrite", "d")
                 if native():
                     self.assertEqual(run.status, 2, run.err)
-                    self.assertLine(run, "lkv: Code page 932 is not known on this system.")
+                    self.assertLine(run, "lkv: Code page 932 is not known on this system. "
+                                         "Try 'lkv --help'.")
                 elif status == 0:
                     self.assertEqual(run.status, 0, run.err)
                     self.assertEqual(self.folder.read("d.lkv"),
@@ -316,7 +331,7 @@ class CodePages(LkvTest):
         self.folder.write("d", b"data")
         run = self.lkv("--password-file", "pw", "--code-page", "9", "d")
         self.assertEqual(run.status, 2, run.err)
-        self.assertLine(run, "lkv: Code page 9 is not known on this system.")
+        self.assertLine(run, "lkv: Code page 9 is not known on this system. Try 'lkv --help'.")
         self.assertFalse(self.folder.exists("d.lkv"))
 
 
@@ -333,10 +348,14 @@ class Overwriting(LkvTest):
                          transformed(b"new contents", self.PASSWORD.encode()))
 
     def test_no_overwrite_keeps_and_says_so(self):
+        # Nothing to do is no failure: a scheduled run can tell it apart.
         run = self.lkv("--password-file", "pw", "--no-overwrite", "a.txt")
-        self.assertEqual(run.status, 1, run.err)
+        self.assertEqual(run.status, 0, run.err)
         self.assertNamed(run.lines, "a.txt.lkv", " exists; not overwritten.")
+        self.assertSummary(run, 0, 0, skipped=1)
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
+        run = self.lkv("--password-file", "pw", "--no-overwrite", "-q", "a.txt")
+        self.assertEqual((run.status, run.err), (0, ""))
 
     def test_without_a_terminal_the_file_is_skipped_without_waiting(self):
         # Standard input stays open: a program that waited for an answer
@@ -356,7 +375,8 @@ class Overwriting(LkvTest):
         process.stderr.close()
         self.assertEqual(status, 1, run.err)
         self.assertNamed(run.lines, "a.txt.lkv", " exists; not overwritten, as there is no terminal "
-                                          "to ask (see --overwrite).")
+                                                 "to ask (see --overwrite).")
+        self.assertEqual(run.lines[-1], "0 done, 0 skipped, 1 failed")
         self.assertEqual(self.folder.read("a.txt.lkv"), b"old")
         self.assertEqual(self.folder.read("a.txt"), b"new contents")
 
@@ -389,46 +409,92 @@ class Options(LkvTest):
         self.assertEqual((run.status, run.out.strip()), (0, "lkv " + OPTIONS.version))
         run = self.lkv("--help")
         self.assertEqual(run.status, 0)
-        for option in ["--delete", "--overwrite", "--no-overwrite", "--password-file",
-                       "--password-stdin", "--code-page", "--quiet", "--version"]:
+        for option in ["--encrypt", "--decrypt", "--stdout", "--delete", "--overwrite",
+                       "--no-overwrite", "--password-file", "--password-stdin", "--code-page",
+                       "--quiet", "--recursive", "--version"]:
             self.assertIn(option, run.out)
+        # It ends with three examples, then what each exit status means.
+        examples = run.out.split("Examples:\n")[1].split("\n\nExit status:\n")
+        self.assertEqual(len([l for l in examples[0].splitlines() if l.startswith("  lkv ")
+                              or l.startswith("  tar ")]), 3, run.out)
+        statuses = [l.split()[0] for l in examples[1].splitlines() if l.strip()]
+        self.assertEqual(statuses, ["0", "1", "2", "130"], run.out)
+        # The man page tells of every option the help lists.
+        with open(os.path.join(os.path.dirname(__file__), "..", "lkv.1")) as page:
+            text = page.read().replace("\\-", "-")
+        for option in set(re.findall(r"--[a-z][a-z-]+", run.out)):
+            self.assertIn(option, text)
 
     def test_recursive_takes_every_file_below_a_folder(self):
         os.makedirs(self.folder.path("tree/sub"))
         self.folder.write("tree/b", b"2")
         self.folder.write("tree/a", b"1")
         self.folder.write("tree/sub/c", b"3")
-        run = self.lkv("--password-file", "pw", "-r", "tree")
+        run = self.lkv("--password-file", "pw", "-e", "-r", "tree")
         self.assertEqual(run.status, 0, run.err)
         self.assertSummary(run, 3, 0)
         for name in ["tree/a.lkv", "tree/b.lkv", "tree/sub/c.lkv"]:
             self.assertTrue(self.folder.exists(name), name)
 
+    # A password typed where an option's value goes is never shown back.
+    SECRET = "hunter22"
+    BAD_COMMAND_LINES = [
+        [],
+        ["--password-file", "pw"],
+        ["--bogus", "a"],
+        ["--overwrite", "--no-overwrite", "--password-file", "pw", "a"],
+        ["--password-file", "pw", "--password-stdin", "a"],
+        ["--code-page", "abc", "--password-file", "pw", "a"],
+        ["--code-page", "0", "--password-file", "pw", "a"],
+        ["--password-file", "pw", "-odd.txt"],
+        ["-e", "-d", "--password-file", "pw", "a"],
+        ["-r", "--password-file", "pw", "."],
+        ["-e", "--password-file", "pw", "-", "a"],
+        ["-c", "--delete", "--password-file", "pw", "a"],
+        ["-c", "-e", "-r", "--password-file", "pw", "."],
+        ["-e", "--password-stdin", "-"],
+        ["--password=" + SECRET, "a"],
+        ["--password", SECRET, "a"],
+        ["--pass=" + SECRET, "a"],
+        ["-p" + SECRET, "a"],
+        ["-p", SECRET, "a"],
+        ["--passphrase", SECRET, "a"],
+        ["--password-stdin=" + SECRET, "a"],
+        ["--quiet=" + SECRET, "a"],
+        ["--password-file=pw", "--password-stdin=" + SECRET, "a"],
+    ]
+
     def test_usage_errors(self):
         self.folder.write("a", b"one")
-        cases = [
-            [],
-            ["--password-file", "pw"],
-            ["--bogus", "a"],
-            ["--overwrite", "--no-overwrite", "--password-file", "pw", "a"],
-            ["--password-file", "pw", "--password-stdin", "a"],
-            ["--code-page", "abc", "--password-file", "pw", "a"],
-            ["--code-page", "0", "--password-file", "pw", "a"],
-            ["--password-file", "pw", "-odd.txt"],
-        ]
-        for args in cases:
+        for args in self.BAD_COMMAND_LINES:
             with self.subTest(args=args):
                 run = self.lkv(*args)
-                self.assertEqual(run.status, 2, run.err)
-                self.assertNotEqual(run.err, "")
+                self.assertUsageError(run)
+                self.assertNotIn(self.SECRET, run.err + run.out)
+                self.assertEqual(run.out, "")
         self.assertEqual(self.folder.listing(), [b"a", b"pw"])
+
+    def test_the_order_given_is_kept_beside_a_folder(self):
+        os.mkdir(self.folder.path("tree"))
+        self.folder.write("tree/f", b"1")
+        run = self.lkv("--password-file", "pw", "-e", "-r", "m2", "m1", "tree")
+        self.assertEqual(run.status, 1, run.err)
+        named = [line.split('"')[1] for line in run.lines if line.startswith('lkv: "')]
+        self.assertEqual([re.split(r"[\\/]", name)[-1] for name in named], ["m2", "m1"], run.err)
+        self.assertTrue(self.folder.exists("tree/f.lkv"))
+
+    def test_recursive_needs_a_direction(self):
+        os.mkdir(self.folder.path("tree"))
+        run = self.lkv("--password-file", "pw", "-r", "tree")
+        self.assertLine(run, "lkv: -r needs -e or -d, to say whether the files below a folder "
+                             "are to be encrypted or decrypted. Try 'lkv --help'.")
 
     def test_no_terminal_and_no_password_option_is_a_usage_error(self):
         self.folder.write("a", b"one")
         run = self.lkv("a")
         self.assertEqual(run.status, 2, run.err)
         self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file "
-                             "or --password-stdin.")
+                             "or --password-stdin. Try 'lkv --help'.")
         self.assertFalse(self.folder.exists("a.lkv"))
 
 
@@ -440,7 +506,7 @@ class BadInput(LkvTest):
             with self.subTest(name=name):
                 run = self.lkv("--password-file", name, "a")
                 self.assertEqual(run.status, 1, run.err)
-                self.assertLine(run, f'lkv: Could not read the password from "{name}".')
+                self.assertFailure(run, f'"{name}"', "cannot read the password")
                 self.assertFalse(self.folder.exists("a.lkv"))
 
     def test_refused_passwords_touch_no_file(self):
@@ -450,8 +516,12 @@ class BadInput(LkvTest):
             (b"\n", "lkv: Invalid password: it is empty."),
             (b"abccba\n", "lkv: The password reads the same backwards, so it would leave the "
                           "files unchanged. Please choose another password."),
-            (b"x", "lkv: The password reads the same backwards, so it would leave the files "
-                   "unchanged. Please choose another password."),
+            (b"x", "lkv: Invalid password: it has 1 character; at least 6 are needed, as in "
+                   "the window."),
+            (b"abcde\n", "lkv: Invalid password: it has 5 characters; at least 6 are needed, as "
+                         "in the window."),
+            ("\u00e4bcde".encode(), "lkv: Invalid password: it has 5 characters; at least 6 are "
+                                    "needed, as in the window."),
             (b"ab\xffcd\n", "lkv: The password is not UTF-8 text."),
         ]
         for content, line in cases:
@@ -497,7 +567,7 @@ class BadInput(LkvTest):
         # Still one line, the name shown escaped.
         self.assertEqual(len(run.lines), 2, run.err)
         self.assertFailure(run, '"gone\\nfile"', "cannot open for reading")
-        self.assertEqual(run.lines[1], "1 file done, 1 failed")
+        self.assertEqual(run.lines[1], "1 done, 0 skipped, 1 failed")
 
     @unittest.skipUnless(native(), "Linux names are bytes")
     def test_a_name_that_is_not_utf8_is_taken_as_its_bytes(self):
@@ -518,7 +588,141 @@ class Progress(LkvTest):
         self.folder.write("big", pattern(1000, 5) * (40 * 1024))
         run = self.lkv("--password-file", "pw", "big")
         self.assertEqual(run.status, 0, run.err)
-        self.assertEqual(run.err, "1 file done, 0 failed\n")
+        self.assertEqual(run.err, "1 done, 0 skipped, 0 failed\n")
+
+
+class Directions(LkvTest):
+    """-e, -d or neither, over a plain file, an encrypted one and a folder
+    of both, each run twice: the second run must find nothing to undo."""
+
+    A, B = b"first file", b"second file"
+    E = "encrypted"
+    # args; what the folder holds after the first run and its summary (done,
+    # skipped, failed); the same after the second run.
+    CASES = [
+        (["-e", "--delete", "-r", "tree"],
+         {"a.lkv": "eA", "b.lkv": "eB"}, (1, 1, 0), {"a.lkv": "eA", "b.lkv": "eB"}, (0, 2, 0)),
+        (["-d", "--delete", "-r", "tree"],
+         {"a": "A", "b": "B"}, (1, 1, 0), {"a": "A", "b": "B"}, (0, 2, 0)),
+        (["-e", "--no-overwrite", "tree/a", "tree/b.lkv"],
+         {"a": "A", "a.lkv": "eA", "b.lkv": "eB"}, (1, 1, 0),
+         {"a": "A", "a.lkv": "eA", "b.lkv": "eB"}, (0, 2, 0)),
+        (["-d", "--no-overwrite", "tree/a", "tree/b.lkv"],
+         {"a": "A", "b": "B", "b.lkv": "eB"}, (1, 1, 0),
+         {"a": "A", "b": "B", "b.lkv": "eB"}, (0, 2, 0)),
+        (["--no-overwrite", "tree/a", "tree/b.lkv"],
+         {"a": "A", "a.lkv": "eA", "b": "B", "b.lkv": "eB"}, (2, 0, 0),
+         {"a": "A", "a.lkv": "eA", "b": "B", "b.lkv": "eB"}, (0, 2, 0)),
+        (["--delete", "tree/a", "tree/b.lkv"],
+         {"a.lkv": "eA", "b": "B"}, (2, 0, 0), {"a.lkv": "eA", "b": "B"}, (0, 0, 2)),
+    ]
+
+    def content(self, code):
+        plain = {"A": self.A, "B": self.B}[code[-1]]
+        return transformed(plain, self.PASSWORD.encode()) if code[0] == "e" else plain
+
+    def tree(self):
+        top = self.folder.path("tree")
+        return {name: self.folder.read("tree/" + name) for name in sorted(os.listdir(top))}
+
+    def test_each_direction_run_twice(self):
+        for args, first, first_summary, second, second_summary in self.CASES:
+            with self.subTest(args=args):
+                if self.folder.exists("tree"):
+                    for name in os.listdir(self.folder.path("tree")):
+                        os.unlink(self.folder.path("tree/" + name))
+                    os.rmdir(self.folder.path("tree"))
+                os.mkdir(self.folder.path("tree"))
+                self.folder.write("tree/a", self.A)
+                self.folder.write("tree/b.lkv", self.content("eB"))
+                for expected, summary in [(first, first_summary), (second, second_summary)]:
+                    run = self.lkv("--password-file", "pw", *args)
+                    self.assertEqual(run.status, 1 if summary[2] else 0, run.err)
+                    self.assertSummary(run, summary[0], summary[2], skipped=summary[1])
+                    self.assertEqual(self.tree(), {name: self.content(code)
+                                                   for name, code in expected.items()})
+
+    def test_a_skip_says_why(self):
+        self.folder.write("a", b"plain")
+        self.folder.write("b.lkv", b"encrypted")
+        run = self.lkv("--password-file", "pw", "-e", "b.lkv")
+        self.assertNamed(run.lines, "b.lkv", ": skipped: its name ends in .lkv (-e)")
+        run = self.lkv("--password-file", "pw", "-d", "a")
+        self.assertNamed(run.lines, "a", ": skipped: its name does not end in .lkv (-d)")
+        run = self.lkv("--password-file", "pw", "-d", "-q", "a")
+        self.assertEqual((run.status, run.err), (0, ""))
+
+
+class Filter(LkvTest):
+    """Standard input to standard output, as gzip and age do."""
+
+    def filter(self, *args, data):
+        completed = subprocess.run(
+            command(["--password-file", "pw", *args]), cwd=self.folder.root, input=data,
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT,
+            start_new_session=True, env=host_environment())
+        return completed.returncode, completed.stdout, completed.stderr.decode("utf-8", "replace")
+
+    def test_round_trips_of_every_size(self):
+        key = self.PASSWORD.encode()
+        for size in [0, 1, 10 * 1024 * 1024]:
+            with self.subTest(size=size):
+                data = (pattern(4099, size) * (size // 4099 + 1))[:size]
+                # No file and standard input not a terminal: the filter.
+                status, out, err = self.filter("-e", data=data)
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual(out, transformed(data, key))
+                status, back, err = self.filter("-d", "-", data=out)
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual(back, data)
+        self.assertEqual(self.folder.listing(), [b"pw"])
+
+    def test_stdout_leaves_the_source_as_it_was(self):
+        self.folder.write("a.txt", b"stays as it is")
+        before = os.stat(self.folder.path("a.txt"))
+        status, out, err = self.filter("-c", "a.txt", data=b"")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(out, transformed(b"stays as it is", self.PASSWORD.encode()))
+        self.assertEqual(err.splitlines()[-1], "1 done, 0 skipped, 0 failed")
+        self.assertEqual(self.folder.listing(), [b"a.txt", b"pw"])
+        self.assertEqual(self.folder.read("a.txt"), b"stays as it is")
+        self.assertEqual(os.stat(self.folder.path("a.txt")).st_mtime_ns, before.st_mtime_ns)
+
+    def test_stdout_names_what_it_could_not_read(self):
+        status, out, err = self.filter("-c", "missing.txt", data=b"")
+        self.assertEqual((status, out), (1, b""))
+        self.assertTrue(re.search(r'^lkv: "(.*[\\/])?missing\.txt": cannot open for reading: .+$',
+                                  err, re.M), err)
+
+
+class PasswordWarnings(LkvTest):
+    """Said whatever --quiet says: they change what the files hold."""
+
+    def test_a_key_with_zero_bytes_is_warned_about(self):
+        cases = [
+            ("secret1", "1 of every 7 bytes of the output is the plain byte"),
+            ("abcdxa", "2 of every 6 bytes of the output are the plain bytes"),
+        ]
+        for password, words in cases:
+            with self.subTest(password=password):
+                self.folder.write("pw0", password.encode())
+                self.folder.write("d", b"data")
+                run = self.lkv("--password-file", "pw0", "-q", "--overwrite", "d")
+                self.assertEqual(run.status, 0, run.err)
+                self.assertEqual(len(run.lines), 1, run.err)
+                self.assertTrue(run.lines[0].startswith("lkv: warning: with this password, " +
+                                                        words + ", unchanged"), run.err)
+                self.assertEqual(self.folder.read("d.lkv"),
+                                 transformed(b"data", password.encode()))
+
+    def test_a_trailing_space_from_a_pipe_is_kept_and_warned_about(self):
+        # cmd's "echo secret123 | lkv": the line end goes, the space stays.
+        self.folder.write("d", b"data")
+        run = self.lkv("--password-stdin", "d", stdin=b"secret123 \r\n")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertLine(run, "lkv: warning: the password ends in a space, which is part of it "
+                             "(in cmd, write 'echo secret| lkv' without a space before the bar)")
+        self.assertEqual(self.folder.read("d.lkv"), transformed(b"data", b"secret123 "))
 
 
 # Other programs at work on the files of a run, each from a process of its
@@ -533,7 +737,9 @@ PASSWORD_BYTES = LkvTest.PASSWORD.encode()
 # Parts whose length the password's divides: the transform of a file is the
 # transforms of its parts.
 PART = pattern(len(PASSWORD_BYTES) * 149797, 21)  # about 1 MiB
-LINE = b"12:00:00 service: still running; 42 requests\n"[:len(PASSWORD_BYTES) * 6]
+# A whole number of key lengths, so that what was appended transforms alike
+# wherever it lands.
+LINE = (b"12:00:00 service: still running; 42 requests" + b" " * 64)[:len(PASSWORD_BYTES) * 6 - 1] + b"\n"
 
 
 _TRANSFORMS = {}
@@ -690,12 +896,14 @@ class OtherPrograms(LkvTest):
     def test_a_file_arriving_under_the_output_name_is_replaced_only_when_asked_to(self):
         arrival = b"the sync tool's copy"
         cases = [
-            (["--no-overwrite", "--delete"], False, " exists; not overwritten."),
+            # A skip asked for is no failure; a question with no terminal to
+            # ask it on is.
+            (["--no-overwrite", "--delete"], False, " exists; not overwritten.", 0),
             (["--delete"], False, " exists; not overwritten, as there is no terminal to ask "
-                                  "(see --overwrite)."),
-            (["--overwrite", "--delete"], True, None),
+                                  "(see --overwrite).", 1),
+            (["--overwrite", "--delete"], True, None, 0),
         ]
-        for args, replaced, line in cases:
+        for args, replaced, line, status in cases:
             with self.subTest(args=args):
                 def sync_tool(path):
                     with open(path + ".lkv", "xb") as f:
@@ -707,7 +915,7 @@ class OtherPrograms(LkvTest):
                     self.assertTrue(holds(output, transformed_parts(original)))
                     self.assertFalse(self.folder.exists("log.txt"))
                 else:
-                    self.assertEqual(run.status, 1, run.err)
+                    self.assertEqual(run.status, status, run.err)
                     self.assertNamed(run.lines, "log.txt.lkv", line)
                     self.assertEqual(self.folder.read("log.txt.lkv"), arrival)
                     self.assertTrue(holds(self.folder.path("log.txt"), original))
@@ -898,6 +1106,19 @@ class Terminal(LkvTest):
         self.assertIn(b"lkv: The two passwords differ.", s.seen)
         self.assertEqual(self.folder.listing(), [b"a", b"pw"])
 
+    def test_ctrl_d_at_the_prompt_ends_the_run(self):
+        self.folder.write("a", b"terminal")
+        for typed in [["\x04"], ["hunter22\n", "\x04"]]:
+            with self.subTest(typed=typed):
+                s = self.session("--delete", "a")
+                for prompt, keys in zip(["Password: ", "Password again: "], typed):
+                    s.expect(prompt)
+                    s.type(keys)
+                self.assertEqual(s.finish(), 1, s.seen)
+                self.assertIn(b"lkv: No password: the terminal's input ended.", s.seen)
+                self.assertTrue(s.echo_on())
+                self.assertEqual(self.folder.listing(), [b"a", b"pw"])
+
     def test_ctrl_c_at_the_prompt_restores_the_echo(self):
         self.folder.write("a", b"terminal")
         s = self.session("a")
@@ -920,10 +1141,89 @@ class Terminal(LkvTest):
         self.assertEqual(self.folder.read("a.lkv"), transformed(b"new", self.PASSWORD.encode()))
 
     def test_overwrite_question_defaults_to_no(self):
-        for answer in ["", "n", "whatever"]:
+        # No is the user's choice: a skip, not a failure.
+        for answer in ["", "n", "whatever", "\x04"]:
             with self.subTest(answer=answer):
-                self.assertEqual(self.overwrite_answered(answer), 1)
+                self.assertEqual(self.overwrite_answered(answer), 0)
                 self.assertEqual(self.folder.read("a.lkv"), b"old")
+
+
+class PipedSession(Session):
+    """lkv with its standard input and output on pipes and only standard
+    error on a terminal, which is its controlling one: as in
+    `tar c dir | lkv -e > dir.tar.lkv` typed in a shell."""
+
+    def __init__(self, test, args, cwd, data):
+        self.fd, terminal = os.openpty()
+
+        def take_the_terminal():
+            os.setsid()
+            fcntl.ioctl(terminal, termios.TIOCSCTTY, 0)
+
+        self.process = subprocess.Popen(
+            [OPTIONS.lkv] + args, cwd=cwd, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+            stderr=terminal, preexec_fn=take_the_terminal, pass_fds=(terminal,))
+        os.close(terminal)
+        self.pid = self.process.pid
+        self.seen = b""
+        test.addCleanup(self.close)
+        # Offered from the start, before any password is typed: none of it
+        # may be taken for one. A thread, since it may outgrow the pipe.
+        def feed():
+            with self.process.stdin:
+                self.process.stdin.write(data)
+
+        self.feeder = threading.Thread(target=feed, daemon=True)
+        self.feeder.start()
+
+    def running(self):
+        return self.process.poll() is None
+
+    def finish(self):
+        self.out = self.process.stdout.read()
+        self.feeder.join(WAIT)
+        while self.read(WAIT):
+            pass
+        status = self.process.wait(timeout=WAIT)
+        self.pid = None
+        return status
+
+    def close(self):
+        if self.pid is not None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stdout.close()
+        os.close(self.fd)
+
+
+@unittest.skipUnless(native(), "a Wine console is no pseudo-terminal")
+class TerminalBesidePipes(LkvTest):
+    def test_the_password_comes_from_the_terminal_while_data_comes_through_a_pipe(self):
+        data = pattern(100000, 9)
+        s = PipedSession(self, ["-e"], self.folder.root, data)
+        s.expect("Password: ")
+        s.type("hunter22\n")
+        s.expect("Password again: ")
+        s.type("hunter22\n")
+        self.assertEqual(s.finish(), 0, s.seen)
+        self.assertEqual(s.out, transformed(data, b"hunter22"))
+        self.assertNotIn(b"hunter22", s.seen)
+
+    def test_the_overwrite_question_is_asked_on_the_terminal(self):
+        self.folder.write("a", b"new")
+        self.folder.write("a.lkv", b"old")
+        s = PipedSession(self, ["--password-stdin", "a"], self.folder.root,
+                         self.PASSWORD.encode() + b"\n")
+        s.expect('Overwrite file "a.lkv"? [y/N] ')
+        s.type("y\n")
+        self.assertEqual(s.finish(), 0, s.seen)
+        self.assertEqual(self.folder.read("a.lkv"), transformed(b"new", self.PASSWORD.encode()))
+
+    def test_without_a_terminal_the_filter_needs_a_password_file(self):
+        run = self.lkv("-e", stdin=b"data")
+        self.assertEqual(run.status, 2, run.err)
+        self.assertLine(run, "lkv: No terminal to ask for the password; use --password-file. "
+                             "Try 'lkv --help'.")
 
 
 @unittest.skipUnless(native(), "Ctrl+C is sent as SIGINT")
@@ -1042,12 +1342,15 @@ class SharedTree(LkvTest):
     deletes stays inside the tree it was given."""
 
     def test_links_in_the_tree_lead_nowhere(self):
-        links = tree_of_links(self.folder)
-        outside = snapshot(self.folder.path("outside"))
         # "tree/" is "tree", in what is done and in the names shown.
         for args, given in [(["--delete"], "tree"), ([], "tree/")]:
             with self.subTest(args=args, given=given):
-                run = self.lkv("--password-file", "pw", "-r", "--overwrite", *args, given)
+                # A fresh tree each time: -e leaves what the last run made.
+                self.folder = Folder(self)
+                self.folder.write("pw", self.PASSWORD.encode() + b"\n")
+                links = tree_of_links(self.folder)
+                outside = snapshot(self.folder.path("outside"))
+                run = self.lkv("--password-file", "pw", "-e", "-r", "--overwrite", *args, given)
                 self.assertEqual(run.status, 0, run.err)
                 self.assertSummary(run, 2, 0)
                 for link in links:
@@ -1075,7 +1378,7 @@ class SharedTree(LkvTest):
                 self.folder.write("tree/c", b"swapped away")
                 self.folder.write("outside/dir/b", b"a victim's b")
                 outside = snapshot(self.folder.path("outside"))
-                s = Session(self, ["--password-file", "pw", "-r", *args, "tree"], self.folder.root)
+                s = Session(self, ["--password-file", "pw", "-e", "-r", *args, "tree"], self.folder.root)
                 s.expect('Overwrite file "tree/a.lkv"? [y/N] ')
                 os.rename(self.folder.path("tree/sub"), self.folder.path("tree/moved"))
                 os.symlink("../outside/dir", self.folder.path("tree/sub"))
@@ -1098,12 +1401,12 @@ class SharedTree(LkvTest):
     def test_a_folder_link_given_by_name_is_followed_only_without_delete(self):
         tree_of_links(self.folder)
         outside = snapshot(self.folder.path("outside"))
-        run = self.lkv("--password-file", "pw", "-r", "--delete", "tree/dirlink")
+        run = self.lkv("--password-file", "pw", "-e", "-r", "--delete", "tree/dirlink")
         self.assertEqual(run.status, 1, run.err)
         self.assertLine(run, 'lkv: "tree/dirlink": is a symbolic link; with --delete a folder is '
                              'walked only when given by its own name')
         self.assertEqual(snapshot(self.folder.path("outside")), outside)
-        run = self.lkv("--password-file", "pw", "-r", "tree/dirlink")
+        run = self.lkv("--password-file", "pw", "-e", "-r", "tree/dirlink")
         self.assertEqual(run.status, 0, run.err)
         self.assertEqual(self.folder.read("outside/dir/inner"), b"private too")
         self.assertTrue(self.folder.exists("outside/dir/inner.lkv"))
@@ -1117,7 +1420,7 @@ class SharedTree(LkvTest):
         os.chmod(self.folder.path("tree"), 0o777)
         os.chmod(self.folder.path("tree/locked"), 0)
         self.addCleanup(os.chmod, self.folder.path("tree/locked"), 0o700)
-        run = self.lkv_as_another_user("--password-file", "pw", "-r", "tree")
+        run = self.lkv_as_another_user("--password-file", "pw", "-e", "-r", "tree")
         self.assertEqual(run.status, 1, run.err)
         self.assertFailure(run, "tree/locked", "cannot open the folder")
         self.assertSummary(run, 1, 1)
@@ -1143,7 +1446,7 @@ class SharedTree(LkvTest):
             names.append("pwlink")
         for name in names:
             with self.subTest(password_file=name):
-                run = self.lkv("--password-file", name, "-r", "--delete", "--overwrite", "tree")
+                run = self.lkv("--password-file", name, "-e", "-r", "--delete", "--overwrite", "tree")
                 self.assertEqual(run.status, 0, run.err)
                 self.assertNamed(run.lines, "pw", ": is the password file; skipped")
                 self.assertEqual(self.folder.read("tree/pw"), self.PASSWORD.encode() + b"\n")
@@ -1171,7 +1474,7 @@ class Permissions(LkvTest):
                 self.folder.write(name, b"bits")
                 os.chmod(self.folder.path(name), mode)
         run = self.lkv_with_open_umask("--password-file", "pw", "600", "640", "604", "444",
-                                       "-r", "tree")
+                                       "-e", "-r", "tree")
         self.assertEqual(run.status, 0, run.err)
         for mode in [0o600, 0o640, 0o604, 0o444]:
             for name in [f"{mode:o}.lkv", f"tree/{mode:o}.lkv"]:
@@ -1294,6 +1597,33 @@ class TerminalSignals(LkvTest):
                 self.assertEqual(self.folder.listing(), [b"a", b"pw"])
 
 
+@unittest.skipIf(native(), "a POSIX shell expands wildcards itself")
+class WindowsConventions(LkvTest):
+    def test_a_wildcard_is_expanded(self):
+        for name in ["a.txt", "b.txt", "c.dat"]:
+            self.folder.write(name, name.encode())
+        run = self.lkv("--password-file", "pw", "*.txt")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertSummary(run, 2, 0)
+        self.assertEqual(self.folder.listing(),
+                         [b"a.txt", b"a.txt.lkv", b"b.txt", b"b.txt.lkv", b"c.dat", b"pw"])
+        self.assertEqual(self.folder.read("b.txt.lkv"),
+                         transformed(b"b.txt", self.PASSWORD.encode()))
+
+    def test_a_pattern_that_matches_nothing_is_named(self):
+        self.folder.write("a.txt", b"a")
+        run = self.lkv("--password-file", "pw", "*.xyz", "a.txt")
+        self.assertEqual(run.status, 1, run.err)
+        self.assertLine(run, 'lkv: "*.xyz": no file matches this pattern')
+        self.assertSummary(run, 1, 1)
+
+    def test_slash_question_mark_is_help(self):
+        run = self.lkv("/?")
+        self.assertEqual(run.status, 0, run.err)
+        self.assertIn("--password-file", run.out)
+        self.assertIn("Exit status:", run.out)
+
+
 class Installed(unittest.TestCase):
     """What `cmake --install` and `cpack -G DEB` make of the build."""
 
@@ -1302,15 +1632,26 @@ class Installed(unittest.TestCase):
             self.skipTest("installing is tested in the plain native build")
         self.folder = Folder(self)
 
+    def assertStripped(self, program):
+        sections = subprocess.run(["readelf", "--sections", "--wide", program],
+                                  stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.assertNotIn(b".symtab", sections)
+
+    def assertManPage(self, path):
+        with gzip.open(path, "rt") as page:
+            self.assertIn(f'"Lockvane {OPTIONS.version}"', page.readline())
+
     def test_install_puts_the_program_and_its_page_in_place(self):
+        # The README's line, into a folder of the test's own.
         prefix = self.folder.path("prefix")
-        subprocess.run(["cmake", "--install", OPTIONS.build_dir, "--prefix", prefix],
+        subprocess.run(["cmake", "--install", OPTIONS.build_dir, "--prefix", prefix, "--strip"],
                        check=True, stdout=subprocess.DEVNULL, timeout=WAIT)
-        run = subprocess.run([os.path.join(prefix, "bin", "lkv"), "--version"],
+        program = os.path.join(prefix, "bin", "lkv")
+        run = subprocess.run([program, "--version"],
                              stdout=subprocess.PIPE, check=True, timeout=WAIT)
         self.assertEqual(run.stdout.decode().strip(), "lkv " + OPTIONS.version)
-        with open(os.path.join(prefix, "share", "man", "man1", "lkv.1")) as page:
-            self.assertIn(f'"Lockvane {OPTIONS.version}"', page.readline())
+        self.assertStripped(program)
+        self.assertManPage(os.path.join(prefix, "share", "man", "man1", "lkv.1.gz"))
 
     def test_cpack_makes_a_debian_package(self):
         subprocess.run(["cpack", "-G", "DEB", "--config",
@@ -1323,10 +1664,18 @@ class Installed(unittest.TestCase):
         contents = subprocess.run(["dpkg-deb", "--contents", package], stdout=subprocess.PIPE,
                                   check=True, timeout=WAIT).stdout.decode()
         self.assertIn("./usr/bin/lkv", contents)
-        self.assertIn("./usr/share/man/man1/lkv.1", contents)
+        self.assertIn("./usr/share/man/man1/lkv.1.gz", contents)
         field = subprocess.run(["dpkg-deb", "--field", package, "Package", "Version"],
                                stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout.decode()
         self.assertEqual(field.split(), ["Package:", "lkv", "Version:", OPTIONS.version])
+        maintainer = subprocess.run(["dpkg-deb", "--field", package, "Maintainer"],
+                                    stdout=subprocess.PIPE, check=True,
+                                    timeout=WAIT).stdout.decode().strip()
+        self.assertRegex(maintainer, r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+\.[^<>@\s]+>$")
+        unpacked = self.folder.path("unpacked")
+        subprocess.run(["dpkg-deb", "--extract", package, unpacked], check=True, timeout=WAIT)
+        self.assertStripped(os.path.join(unpacked, "usr", "bin", "lkv"))
+        self.assertManPage(os.path.join(unpacked, "usr", "share", "man", "man1", "lkv.1.gz"))
 
 
 if __name__ == "__main__":
