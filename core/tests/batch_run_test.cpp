@@ -890,6 +890,21 @@ TEST_F(BatchRun, OutputReachesTheDiskAndItsNameBeforeItsSourceIsDeleted) {
                                            "sync", "remove " + files[0]));
 }
 
+// A file that the output replaces is gone once it is moved in, so the new
+// one must be on the disk first, whether or not the source is deleted.
+TEST_F(BatchRun, AnOutputThatReplacesAFileReachesTheDiskFirstEvenKeepingTheSource) {
+    options = {false, false};
+    const Bytes plain = PatternBytes(100);
+    const std::string path = Add("a", plain);
+    WriteFile(path + ".lkv", PatternBytes(7, 2));
+    FaultyFileAccess access;
+    EXPECT_THAT(RunFiles(access).processed, ElementsAre(0u));
+    EXPECT_THAT(access.flushesToDisk, ElementsAre(true));
+    EXPECT_THAT(access.events, ElementsAre("flush to disk", "put in place", "sync"));
+    EXPECT_EQ(ReadFile(path + ".lkv"), ExpectedTransform(plain, kPassword));
+    EXPECT_EQ(ReadFile(path), plain);
+}
+
 TEST_F(BatchRun, AFolderWhoseNewNameCannotReachTheDiskKeepsTheSource) {
     options.deleteSourceFiles = true;
     const Bytes plain = PatternBytes(100);
