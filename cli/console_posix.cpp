@@ -1,7 +1,6 @@
 #include "cli/console.h"
 
 #include "cli/console_lines.h"
-#include "core/secret_bytes.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -189,8 +188,7 @@ bool ReadLine(int fd, std::string& line) {
 }
 
 // One line from `fd` after `prompt` on `shownFd`, as ReadInputLine says.
-bool ReadLineFrom(int fd, int shownFd, const std::string& prompt, std::string& line,
-                  bool hidden) {
+bool ReadLineFrom(int fd, int shownFd, const std::string& prompt, std::string& line, bool hidden) {
     line.clear();
     if (isatty(fd) != 1) {
         WriteAll(shownFd, prompt);

@@ -45,9 +45,7 @@ bool IsWalkFailure(WalkStep step) {
 
 std::string WalkLine(const WalkFact& fact, const std::string& reason) {
     const WalkWords* words = WordsFor(fact.step);
-    std::string line = ShownName(fact.path) + ": " + (words ? words->words : "left out");
-    if (!reason.empty()) line += ": " + reason;
-    return line;
+    return FileLine(fact.path, words ? words->words : "left out", reason);
 }
 
 std::string JoinedPath(const std::string& folder, const std::string& name) {

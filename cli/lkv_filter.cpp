@@ -1,14 +1,13 @@
 #include "cli/lkv_filter.h"
 
 #include <functional>
+#include <utility>
 
 #include "cli/console.h"
 #include "cli/lkv_options.h"
 #include "cli/terminal_prompt.h"
 #include "core/file_cipher.h"
-#include "core/key_stream.h"
 #include "core/platform_files.h"
-#include "core/secret_bytes.h"
 
 namespace lockvane::cli {
 
@@ -16,31 +15,67 @@ namespace {
 
 using ReadFn = std::function<std::size_t(unsigned char*, std::size_t, bool&, SystemError&)>;
 
-void Error(const std::string& text) { WriteError("lkv: " + text + "\n"); }
+// Standard input or a named file, as the cipher reads it.
+class ReadingStream final : public InputStream {
+public:
+    explicit ReadingStream(ReadFn read) : read_(std::move(read)) {}
+    bool IsOpen() const override { return true; }
+    std::size_t Read(unsigned char* buffer, std::size_t capacity) override {
+        if (failed_) return 0;
+        const std::size_t got = read_(buffer, capacity, failed_, error_);
+        // A block whose read failed is not written: the error ends the output.
+        return failed_ ? 0 : got;
+    }
+    bool Failed() const override { return failed_; }
+    SystemError Error() const { return error_; }
 
-// Block by block, so that a Ctrl+C is seen between two of them.
+private:
+    ReadFn read_;
+    bool failed_ = false;
+    SystemError error_ = kNoSystemError;
+};
+
+// Standard output as the cipher writes to it, block by block, so that a
+// Ctrl+C is seen between two of them and refuses the next.
+class StandardOutputStream final : public OutputStream {
+public:
+    bool IsOpen() const override { return true; }
+    bool Write(const unsigned char* data, std::size_t size) override {
+        if (Failed()) return false;
+        stopped_ = Interrupted();
+        failed_ = !stopped_ && !WriteStandardOutput(data, size, error_);
+        return !Failed();
+    }
+    bool Failed() const override { return stopped_ || failed_; }
+    bool Stopped() const { return stopped_; }
+    bool WriteFailed() const { return failed_; }
+    SystemError Error() const { return error_; }
+
+private:
+    bool stopped_ = false;
+    bool failed_ = false;
+    SystemError error_ = kNoSystemError;
+};
+
 FilterOutcome Copy(const ReadFn& read, const std::string& shownSource,
                    const std::string& passwordBytes) {
-    KeyStream key(reinterpret_cast<const unsigned char*>(passwordBytes.data()),
-                  passwordBytes.size());
-    // It holds the plain bytes of the last block.
-    SecretBytes block(kTransformBlockSize);
-    for (;;) {
-        if (Interrupted()) return FilterOutcome::kStopped;
-        bool failed = false;
-        SystemError error = kNoSystemError;
-        const std::size_t got = read(block.data(), block.size(), failed, error);
-        if (failed) {
-            Error(shownSource + ": cannot read to its end: " + SystemReason(error));
-            return FilterOutcome::kFailed;
-        }
-        if (got == 0) return FilterOutcome::kDone;
-        key.Apply(block.data(), block.data(), got);
-        if (!WriteStandardOutput(block.data(), got, error)) {
-            Error("cannot write to standard output: " + SystemReason(error));
-            return FilterOutcome::kFailed;
-        }
+    if (Interrupted()) return FilterOutcome::kStopped;
+    ReadingStream input(read);
+    StandardOutputStream output;
+    CFileCipher cipher;
+    cipher.SetPassword(passwordBytes.c_str());
+    cipher.AttachStreams(&input, &output);
+    cipher.Transform();
+    if (output.Stopped()) return FilterOutcome::kStopped;
+    if (input.Failed()) {
+        SayProblem(shownSource + ": cannot read to its end: " + SystemReason(input.Error()));
+        return FilterOutcome::kFailed;
     }
+    if (output.WriteFailed()) {
+        SayProblem("cannot write to standard output: " + SystemReason(output.Error()));
+        return FilterOutcome::kFailed;
+    }
+    return FilterOutcome::kDone;
 }
 
 }  // namespace
@@ -52,7 +87,7 @@ FilterOutcome FilterToStandardOutput(const std::string& inputPath,
     }
     SystemFile file = SystemFile::OpenForReading(inputPath, ReadMode());
     if (!file.IsOpen()) {
-        Error(ShownName(inputPath) + ": cannot open for reading: " + SystemReason(file.Error()));
+        SayProblem(FileLine(inputPath, "cannot open for reading", SystemReason(file.Error())));
         return FilterOutcome::kFailed;
     }
     return Copy(

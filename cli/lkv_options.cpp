@@ -7,6 +7,7 @@
 
 #include "cli/console.h"
 #include "cli/lkv_version.h"
+#include "cli/terminal_prompt.h"
 
 namespace lockvane::cli {
 
@@ -99,8 +100,9 @@ bool CheckSettings(Settings& settings) {
         return false;
     }
     if (standardInput && settings.passwordStdin) {
-        UsageError("--password-stdin cannot be used when standard input holds the data; "
-                   "use --password-file or the terminal");
+        UsageError(
+            "--password-stdin cannot be used when standard input holds the data; "
+            "use --password-file or the terminal");
         return false;
     }
     if (settings.Filters() && (settings.deleteSources || settings.recursive)) {
@@ -109,8 +111,9 @@ bool CheckSettings(Settings& settings) {
         return false;
     }
     if (settings.recursive && settings.direction == Direction::kBySuffix) {
-        UsageError("-r needs -e or -d, to say whether the files below a folder are to be "
-                   "encrypted or decrypted");
+        UsageError(
+            "-r needs -e or -d, to say whether the files below a folder are to be "
+            "encrypted or decrypted");
         return false;
     }
     return true;
@@ -121,7 +124,7 @@ bool CheckSettings(Settings& settings) {
 void UsageError(const std::string& message) {
     std::string text = message;
     while (!text.empty() && (text.back() == '.' || text.back() == '\n')) text.pop_back();
-    WriteError("lkv: " + text + ". " + kHelpHint + "\n");
+    SayProblem(text + ". " + kHelpHint);
 }
 
 std::string WithoutSecrets(const std::string& message, const std::vector<std::string>& args) {
@@ -144,23 +147,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, Settings& settings, 
         "Encrypts each FILE to FILE.lkv, and decrypts each FILE.lkv back to FILE, with one "
         "password. Without -e or -d, each file goes the way its name says.",
         "lkv"};
-    CLI::Option* encrypt =
-        app.add_flag_callback("-e,--encrypt", [&] { settings.direction = Direction::kEncrypt; },
-                              "Encrypt only: a FILE already ending in .lkv is skipped");
-    CLI::Option* decrypt =
-        app.add_flag_callback("-d,--decrypt", [&] { settings.direction = Direction::kDecrypt; },
-                              "Decrypt only: a FILE not ending in .lkv is skipped");
+    CLI::Option* encrypt = app.add_flag_callback(
+        "-e,--encrypt", [&] { settings.direction = Direction::kEncrypt; },
+        "Encrypt only: a FILE already ending in .lkv is skipped");
+    CLI::Option* decrypt = app.add_flag_callback(
+        "-d,--decrypt", [&] { settings.direction = Direction::kDecrypt; },
+        "Decrypt only: a FILE not ending in .lkv is skipped");
     encrypt->excludes(decrypt);
-    CLI::Option* toOutput = app.add_flag(
-        "-c,--stdout", settings.toStandardOutput,
-        "Write each output to standard output; the source files stay as they are");
+    CLI::Option* toOutput =
+        app.add_flag("-c,--stdout", settings.toStandardOutput,
+                     "Write each output to standard output; the source files stay as they are");
     CLI::Option* deleteSources = app.add_flag(
         "--delete", settings.deleteSources, "Delete each source file once its output is complete");
     toOutput->excludes(deleteSources);
     CLI::Option* overwrite = app.add_flag("--overwrite", settings.overwrite,
                                           "Replace an existing output file without asking");
-    CLI::Option* noOverwrite = app.add_flag(
-        "--no-overwrite", settings.noOverwrite, "Never replace an existing output file: skip it");
+    CLI::Option* noOverwrite = app.add_flag("--no-overwrite", settings.noOverwrite,
+                                            "Never replace an existing output file: skip it");
     overwrite->excludes(noOverwrite);
     CLI::Option* passwordFile =
         app.add_option("--password-file", settings.passwordFile,

@@ -3,15 +3,12 @@
 #include "cli/console.h"
 #include "cli/terminal_prompt.h"
 #include "core/password_rules.h"
-#include "core/secret_bytes.h"
 #include "text/code_page.h"
 #include "text/unicode_text.h"
 
 namespace lockvane::cli {
 
 namespace {
-
-void Error(const std::string& text) { WriteError("lkv: " + text + "\n"); }
 
 void DropByteOrderMark(std::string& text) {
     static const std::string kMark = "\xEF\xBB\xBF";
@@ -21,8 +18,9 @@ void DropByteOrderMark(std::string& text) {
 // cmd's "echo secret | lkv" sends "secret " with the space before the bar.
 void WarnOfTrailingSpace(const std::string& password) {
     if (!password.empty() && (password.back() == ' ' || password.back() == '\t')) {
-        Error("warning: the password ends in a space, which is part of it (in cmd, write "
-              "'echo secret| lkv' without a space before the bar)");
+        SayProblem(
+            "warning: the password ends in a space, which is part of it (in cmd, write "
+            "'echo secret| lkv' without a space before the bar)");
     }
 }
 
@@ -42,11 +40,11 @@ bool AskPassword(const Settings& settings, std::string& password, int& status) {
     WipedOnExit wipeAgain(again);
     if (!AskOnTerminal("Password: ", password, true) ||
         !AskOnTerminal("Password again: ", again, true)) {
-        Error("No password: the terminal's input ended.");
+        SayProblem("No password: the terminal's input ended.");
         return false;
     }
     if (!PasswordsAgree(password, again)) {
-        Error("The two passwords differ.");
+        SayProblem("The two passwords differ.");
         return false;
     }
     return true;
@@ -58,8 +56,8 @@ bool ReadPassword(const Settings& settings, std::string& password, int& status) 
     if (!settings.passwordFile.empty()) {
         SystemError error = kNoSystemError;
         if (!ReadFirstLine(settings.passwordFile, password, error)) {
-            Error(ShownName(settings.passwordFile) + ": cannot read the password: " +
-                  SystemReason(error));
+            SayProblem(ShownName(settings.passwordFile) +
+                       ": cannot read the password: " + SystemReason(error));
             return false;
         }
         DropByteOrderMark(password);
@@ -79,17 +77,18 @@ bool ReadPassword(const Settings& settings, std::string& password, int& status) 
 // The password's bytes as the window would take them from its field.
 bool PasswordBytes(const std::string& password, int codePage, std::string& bytes) {
     if (!IsValidUtf8(password)) {
-        Error("The password is not UTF-8 text.");
+        SayProblem("The password is not UTF-8 text.");
         return false;
     }
     if (password.find('\0') != std::string::npos) {
-        Error("The password holds a zero byte.");
+        SayProblem("The password holds a zero byte.");
         return false;
     }
     char32_t refused = 0;
     if (!EncodeInCodePage(password, codePage, bytes, refused)) {
-        Error("The password's character " + CodePointName(refused) + " has no form in code page " +
-              std::to_string(codePage) + "; choose another password or another --code-page.");
+        SayProblem("The password's character " + CodePointName(refused) +
+                   " has no form in code page " + std::to_string(codePage) +
+                   "; choose another password or another --code-page.");
         return false;
     }
     return true;
@@ -99,29 +98,25 @@ bool PasswordBytes(const std::string& password, int codePage, std::string& bytes
 // a password of six characters or more, and no run takes a key of zeros.
 bool PasswordTaken(const std::string& bytes) {
     if (JudgePassword(bytes) == PasswordVerdict::kEmpty) {
-        Error("Invalid password: it is empty.");
+        SayProblem("Invalid password: it is empty.");
         return false;
     }
     if (!LongEnoughToRun(bytes.size())) {
-        Error("Invalid password: it has " + std::to_string(bytes.size()) +
-              (bytes.size() == 1 ? " character" : " characters") + "; at least " +
-              std::to_string(kShortestPassword) + " are needed, as in the window.");
+        SayProblem("Invalid password: it has " + std::to_string(bytes.size()) +
+                   (bytes.size() == 1 ? " character" : " characters") + "; at least " +
+                   std::to_string(kShortestPassword) + " are needed, as in the window.");
         return false;
     }
     if (JudgePassword(bytes) == PasswordVerdict::kZeroKey) {
-        Error("The password reads the same backwards, so it would leave the files unchanged. "
-              "Please choose another password.");
+        SayProblem(
+            "The password reads the same backwards, so it would leave the files unchanged. "
+            "Please choose another password.");
         return false;
     }
     return true;
 }
 
 }  // namespace
-
-void Wipe(std::string& secret) {
-    SecureZero(secret.data(), secret.size());
-    secret.clear();
-}
 
 std::string ZeroKeyWarning(std::size_t zeroBytes, std::size_t length) {
     if (zeroBytes == 0) return "";
@@ -139,10 +134,10 @@ bool ObtainPasswordBytes(const Settings& settings, int codePage, std::string& by
     status = kSomethingFailed;
     if (!PasswordBytes(password, codePage, bytes)) return false;
     // The key's bytes are all that is needed from here on.
-    Wipe(password);
+    WipeText(password);
     if (!PasswordTaken(bytes)) return false;
     const std::string warning = ZeroKeyWarning(ZeroKeyBytes(bytes), bytes.size());
-    if (!warning.empty()) Error(warning + ".");
+    if (!warning.empty()) SayProblem(warning + ".");
     return true;
 }
 

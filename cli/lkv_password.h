@@ -6,16 +6,15 @@
 #include <string>
 
 #include "cli/lkv_options.h"
+#include "text/wipe.h"
 
 namespace lockvane::cli {
 
-// Overwrites a secret's bytes before its memory can be reused.
-void Wipe(std::string& secret);
-
+// Overwrites a secret's whole allocation as its scope ends.
 class WipedOnExit {
 public:
     explicit WipedOnExit(std::string& secret) : secret_(secret) {}
-    ~WipedOnExit() { Wipe(secret_); }
+    ~WipedOnExit() { WipeText(secret_); }
     WipedOnExit(const WipedOnExit&) = delete;
     WipedOnExit& operator=(const WipedOnExit&) = delete;
 

@@ -24,8 +24,6 @@ struct Tally {
     std::size_t failed = 0;
 };
 
-void Error(const std::string& text) { WriteError("lkv: " + text + "\n"); }
-
 std::string Quoted(const std::string& path) { return ShownName(path); }
 
 bool EndsInSuffix(const std::string& path) { return StripSuffix(path) != path; }
@@ -36,11 +34,12 @@ bool EndsInSuffix(const std::string& path) { return StripSuffix(path) != path; }
 bool GoesTheWayAsked(const Settings& settings, const std::string& path, const std::string& shown) {
     if (path == kStandardStreams) return true;
     if (settings.direction == Direction::kEncrypt && EndsInSuffix(path)) {
-        if (!settings.quiet) Error(Quoted(shown) + ": skipped: its name ends in .lkv (-e)");
+        if (!settings.quiet) SayProblem(Quoted(shown) + ": skipped: its name ends in .lkv (-e)");
         return false;
     }
     if (settings.direction == Direction::kDecrypt && !EndsInSuffix(path)) {
-        if (!settings.quiet) Error(Quoted(shown) + ": skipped: its name does not end in .lkv (-d)");
+        if (!settings.quiet)
+            SayProblem(Quoted(shown) + ": skipped: its name does not end in .lkv (-d)");
         return false;
     }
     return true;
@@ -57,7 +56,7 @@ void LeaveOutPasswordFile(const std::string& passwordFile, const FolderWalk& wal
         if (path.empty() || path == kStandardStreams) return false;
         if (!StateOfPath(path, true, file, error)) return false;
         if (file.identity != password.identity) return false;
-        Error(Quoted(walk.Shown(path)) + ": is the password file; skipped");
+        SayProblem(Quoted(walk.Shown(path)) + ": is the password file; skipped");
         return true;
     };
     files.erase(std::remove_if(files.begin(), files.end(), isPasswordFile), files.end());
@@ -70,7 +69,7 @@ std::vector<std::string> Expanded(const std::string& given, Tally& tally) {
     if (!IsWildcardPattern(given)) return {given};
     std::vector<std::string> matches;
     if (!FilesMatching(given, matches)) {
-        Error(Quoted(given) + ": no file matches this pattern");
+        SayProblem(Quoted(given) + ": no file matches this pattern");
         ++tally.failed;
     }
     return matches;
@@ -86,7 +85,7 @@ void AddFolder(const Settings& settings, const std::string& folder, FolderWalk& 
     std::vector<WalkFact> facts;
     walk.Add(folder, !settings.deleteSources, below, facts);
     for (const WalkFact& fact : facts) {
-        Error(WalkLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
+        SayProblem(WalkLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
         if (IsWalkFailure(fact.step)) ++tally.failed;
     }
     for (const std::string& file : below) {
@@ -108,7 +107,7 @@ PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, Tally& 
             const std::string arg =
                 name.empty() || name == kStandardStreams ? name : FullPath(name);
             if (arg.empty()) {
-                Error(Quoted(arg) + ": cannot open for reading: no file has an empty name");
+                SayProblem(Quoted(arg) + ": cannot open for reading: no file has an empty name");
                 ++tally.failed;
             } else if (arg == kStandardStreams || !IsDirectory(arg)) {
                 if (GoesTheWayAsked(settings, arg, arg)) {
@@ -117,7 +116,7 @@ PendingFileList CollectFiles(const Settings& settings, FolderWalk& walk, Tally& 
                     ++tally.skipped;
                 }
             } else if (!settings.recursive) {
-                Error(Quoted(arg) + " is a folder; lkv takes files (see -r).");
+                SayProblem(Quoted(arg) + " is a folder; lkv takes files (see -r).");
                 ++tally.failed;
             } else {
                 AddFolder(settings, arg, walk, files, tally);
@@ -180,8 +179,8 @@ bool RunOverFiles(const Settings& settings, const FolderWalk& walk, const Pendin
 }
 
 std::string Summary(const Tally& tally) {
-    return std::to_string(tally.done) + " done, " + std::to_string(tally.skipped) +
-           " skipped, " + std::to_string(tally.failed) + " failed";
+    return std::to_string(tally.done) + " done, " + std::to_string(tally.skipped) + " skipped, " +
+           std::to_string(tally.failed) + " failed";
 }
 
 }  // namespace
@@ -212,9 +211,9 @@ int RunLkv(const std::vector<std::string>& args) {
     if (!finished) {
         if (!settings.quiet) {
             const std::size_t left = files.size() - tally.done;
-            Error("Stopped; " + std::to_string(tally.done) +
-                  (tally.done == 1 ? " file" : " files") + " done, " + std::to_string(left) +
-                  " not processed.");
+            SayProblem("Stopped; " + std::to_string(tally.done) +
+                       (tally.done == 1 ? " file" : " files") + " done, " + std::to_string(left) +
+                       " not processed.");
         }
         return kInterruptedExitStatus;
     }

@@ -45,22 +45,6 @@ bool IsDisruptive(char32_t c) {
            (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
 }
 
-// The code point of the well-formed UTF-8 sequence at `at`, and its length;
-// 0 for a byte that starts none.
-std::size_t DecodeAt(const std::string& text, std::size_t at, char32_t& point) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                       : (lead & 0xF8) == 0xF0   ? 4
-                                                                 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    if (!IsValidUtf8(text.substr(at, length))) return 0;
-    point = length == 1 ? lead : static_cast<char32_t>(lead & (0x7Fu >> length));
-    for (std::size_t k = 1; k < length; ++k) {
-        point = (point << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-    }
-    return length;
-}
-
 struct StepWords {
     FileStep step;
     bool namesOutput;
@@ -93,40 +77,42 @@ std::string ShownName(const std::string& path) {
     std::string shown = "\"";
     std::size_t at = 0;
     while (at < path.size()) {
+        const std::size_t start = at;
         char32_t point = 0;
-        const std::size_t length = DecodeAt(path, at, point);
-        if (length == 0) {
-            shown += Escaped(static_cast<unsigned char>(path[at]));
-            ++at;
-            continue;
-        }
-        if (IsDisruptive(point)) {
+        if (!NextUtf8Character(path, at, point)) {
+            shown += Escaped(static_cast<unsigned char>(path[start]));
+        } else if (IsDisruptive(point)) {
             shown += Escaped(point);
         } else if (point == '"') {
             shown += "\\\"";
         } else {
-            shown.append(path, at, length);
+            shown.append(path, start, at - start);
         }
-        at += length;
     }
     return shown + "\"";
 }
 
+void SayProblem(const std::string& text) { WriteError("lkv: " + text + "\n"); }
+
+std::string FileLine(const std::string& path, const std::string& words, const std::string& reason) {
+    std::string line = ShownName(path) + ": " + words;
+    if (!reason.empty()) line += ": " + reason;
+    return line;
+}
+
 std::string FactLine(const FileFact& fact, const std::string& reason) {
     for (const StepWords& words : kStepWords) {
-        if (words.step != fact.step) continue;
-        std::string line = ShownName(words.namesOutput ? fact.outputPath : fact.inputPath) + ": " +
-                           words.words;
-        if (!reason.empty()) line += ": " + reason;
-        return line;
+        if (words.step == fact.step) {
+            return FileLine(words.namesOutput ? fact.outputPath : fact.inputPath, words.words,
+                            reason);
+        }
     }
-    return ShownName(fact.inputPath) + ": failed";
+    return FileLine(fact.inputPath, "failed", reason);
 }
 
 void TerminalReport::OnFileFailed(const FileFact& fact) {
     progress_.Clear();
-    const std::string reason = fact.error != kNoSystemError ? SystemReason(fact.error) : "";
-    WriteError("lkv: " + FactLine(fact, reason) + "\n");
+    SayProblem(FactLine(fact, fact.error != kNoSystemError ? SystemReason(fact.error) : ""));
 }
 
 bool TerminalReport::ShouldReplace(const std::string& outputPath) {
@@ -134,13 +120,13 @@ bool TerminalReport::ShouldReplace(const std::string& outputPath) {
     const std::string name = ShownName(outputPath);
     if (overwrite_ == Overwrite::kAlways) return true;
     if (overwrite_ == Overwrite::kNever) {
-        if (notes_) WriteError("lkv: " + name + " exists; not overwritten.\n");
+        if (notes_) SayProblem(name + " exists; not overwritten.");
         return false;
     }
     if (!TerminalAvailable()) {
         ++unanswered_;
-        WriteError("lkv: " + name +
-                   " exists; not overwritten, as there is no terminal to ask (see --overwrite).\n");
+        SayProblem(name +
+                   " exists; not overwritten, as there is no terminal to ask (see --overwrite).");
         return false;
     }
     InterruptExits interruptExits;

@@ -17,6 +17,13 @@ namespace lockvane::cli {
 // what the user reads.
 std::string ShownName(const std::string& path);
 
+// One line of lkv's own on standard error: "lkv: ", the text, a line end.
+void SayProblem(const std::string& text);
+
+// A line about one file: its shown name, what became of it, and the system's
+// reason when there is one.
+std::string FileLine(const std::string& path, const std::string& words, const std::string& reason);
+
 // What a fact says in lkv's words, without the "lkv: " that starts the line;
 // `reason` is the system's own text for its error, empty when there is none.
 std::string FactLine(const FileFact& fact, const std::string& reason);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/key_stream.h"
+#include "text/wipe.h"
 
 namespace lockvane {
 
@@ -17,7 +18,7 @@ constexpr std::align_val_t kBlockAlignment{4096};
 CFileCipher::Block::~Block() {
     if (bytes_ != nullptr) {
         // After a decrypting run it holds the plain text of the user's file.
-        SecureZero(bytes_, kTransformBlockSize);
+        WipeMemory(bytes_, kTransformBlockSize);
         ::operator delete(bytes_, kBlockAlignment);
     }
 }

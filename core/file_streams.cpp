@@ -6,9 +6,9 @@
 #include <cerrno>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <random>
 #include <vector>
 
@@ -24,6 +24,13 @@ constexpr unsigned kTemporaryNameTries = 16;
 // systems' limit of 255 units a name; such an output is written aside under a
 // short name of its own.
 constexpr std::size_t kLongestNameWithSuffix = 255 - 20;
+
+// A temporary name is its output's name, this mark, hexadecimal digits
+// unique to the process and try, and this end.
+constexpr char kTemporaryMark[] = ".~";
+constexpr std::size_t kTemporaryDigits = 8;
+constexpr char kTemporaryEnd[] = ".partial";
+constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::uint64_t Mix(std::uint64_t value) {
     value += 0x9E3779B97F4A7C15ull;
@@ -81,29 +88,21 @@ bool InputFile::ReadWhole() const {
 }
 
 SystemError InputFile::DeleteIfUnchanged(bool& changed) {
-    changed = false;
-    if (!ReadWhole()) {
-        changed = true;
-        return kNoSystemError;
-    }
+    changed = !ReadWhole();
+    if (changed) return kNoSystemError;
+    // Without the right to delete through the handle, the check and the
+    // deletion go together, by name.
+    if (!file_.CanDeleteThroughHandle()) return DeleteFileIfUnchanged(path_, stateAtOpen_, changed);
     // The name must still lead to the file that was read; a new version an
     // editor put there is not ours to delete.
     FileState underName;
     SystemError error = kNoSystemError;
-    if (!StateOfPath(path_, false, underName, error)) {
-        changed = true;
-        return error;
-    }
-    if (underName.identity != stateAtOpen_.identity || underName.isLink) {
-        changed = true;
-        return kNoSystemError;
-    }
-    if (file_.CanDeleteThroughHandle()) {
-        if (!file_.DeleteThroughHandle()) return file_.Error();
-        file_.Close();
-        return kNoSystemError;
-    }
-    return DeleteFileIfUnchanged(path_, stateAtOpen_, changed);
+    changed = !StateOfPath(path_, false, underName, error) ||
+              underName.identity != stateAtOpen_.identity || underName.isLink;
+    if (changed) return kNoSystemError;
+    if (!file_.DeleteThroughHandle()) return file_.Error();
+    file_.Close();
+    return kNoSystemError;
 }
 
 std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
@@ -121,18 +120,27 @@ std::size_t InputFile::Read(unsigned char* buffer, std::size_t capacity) {
 std::string FolderPartOf(const std::string& path) { return path.substr(0, NameStart(path)); }
 
 std::string TemporaryPathFor(const std::string& finalPath, unsigned attempt) {
-    static const char kHex[] = "0123456789abcdef";
     const std::size_t nameStart = NameStart(finalPath);
     std::string path = finalPath.size() - nameStart > kLongestNameWithSuffix
                            ? finalPath.substr(0, nameStart) + "~lockvane"
                            : finalPath;
     std::uint64_t unique = Mix(ProcessToken() + attempt);
-    path += ".~";
-    for (int digit = 0; digit < 8; ++digit, unique >>= 4) {
-        path += kHex[unique & 0xF];
+    path += kTemporaryMark;
+    for (std::size_t digit = 0; digit < kTemporaryDigits; ++digit, unique >>= 4) {
+        path += kHexDigits[unique & 0xF];
     }
-    path += ".partial";
+    path += kTemporaryEnd;
     return path;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    const std::size_t end = sizeof kTemporaryEnd - 1;
+    const std::size_t mark = sizeof kTemporaryMark - 1;
+    if (name.size() < mark + kTemporaryDigits + end + 1) return false;
+    if (name.compare(name.size() - end, end, kTemporaryEnd) != 0) return false;
+    const std::size_t digits = name.size() - end - kTemporaryDigits;
+    if (name.find_first_not_of(kHexDigits, digits) != name.size() - end) return false;
+    return name.compare(digits - mark, mark, kTemporaryMark) == 0;
 }
 
 OutputFile::OutputFile(const std::string& finalPath) : finalPath_(finalPath) {
@@ -206,39 +214,25 @@ bool OutputFile::Discard() {
 
 namespace {
 
-struct Leftovers {
-    std::mutex lock;
-    std::vector<std::string> paths;
-};
-
-Leftovers& TheLeftovers() {
-    static Leftovers leftovers;
+// The program's one thread runs every run, so no lock is needed.
+std::vector<std::string>& TheLeftovers() {
+    static std::vector<std::string> leftovers;
     return leftovers;
 }
 
 }  // namespace
 
-void RemoveLeftoversWhenPossible(const std::string& path) {
-    Leftovers& leftovers = TheLeftovers();
-    const std::lock_guard<std::mutex> held(leftovers.lock);
-    leftovers.paths.push_back(path);
-}
+void RemoveLeftoversWhenPossible(const std::string& path) { TheLeftovers().push_back(path); }
 
 void RetryLeftoverRemovals(FileAccess& access) {
-    Leftovers& leftovers = TheLeftovers();
-    const std::lock_guard<std::mutex> held(leftovers.lock);
-    std::vector<std::string> still;
-    for (const std::string& path : leftovers.paths) {
-        if (!access.RemoveLeftover(path)) still.push_back(path);
-    }
-    leftovers.paths.swap(still);
+    std::vector<std::string>& leftovers = TheLeftovers();
+    leftovers.erase(
+        std::remove_if(leftovers.begin(), leftovers.end(),
+                       [&access](const std::string& path) { return access.RemoveLeftover(path); }),
+        leftovers.end());
 }
 
-std::size_t LeftoverCount() {
-    Leftovers& leftovers = TheLeftovers();
-    const std::lock_guard<std::mutex> held(leftovers.lock);
-    return leftovers.paths.size();
-}
+std::size_t LeftoverCount() { return TheLeftovers().size(); }
 
 std::unique_ptr<InputFile> FileAccess::OpenForReading(const std::string& path,
                                                       const ReadMode& mode) {
@@ -261,7 +255,7 @@ SystemError FileAccess::SyncFolderOf(const std::string& path) {
 }
 
 void FileAccess::RemoveLeftoversBeside(const std::string& outputPath) {
-    RemoveUnusedTemporariesBeside(outputPath);
+    RemoveUnusedFilesBeside(outputPath, IsTemporaryName);
 }
 
 bool FileAccess::RemoveLeftover(const std::string& path) {

@@ -61,6 +61,8 @@ std::string FolderPartOf(const std::string& path);
 // ".lkv" (a later run must not take it for an encrypted file), and unique to
 // this run and try.
 std::string TemporaryPathFor(const std::string& finalPath, unsigned attempt);
+// Whether a file's name (without its folder) is one TemporaryPathFor makes.
+bool IsTemporaryName(const std::string& name);
 
 class OutputFile : public OutputStream {
 public:
@@ -133,7 +135,7 @@ public:
     // given up (another program held it); false while it still cannot be.
     virtual bool RemoveLeftover(const std::string& path);
     // Removes what earlier runs left beside `outputPath` and no one uses
-    // (see RemoveUnusedTemporariesBeside).
+    // (see RemoveUnusedFilesBeside).
     virtual void RemoveLeftoversBeside(const std::string& outputPath);
 };
 

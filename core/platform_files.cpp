@@ -114,7 +114,8 @@ bool StateOfHandle(HANDLE handle, FileState& state) {
 // A handle that only looks: it asks for no access to the contents, so no
 // other program's sharing rule stands in its way.
 HANDLE OpenToLookAt(const std::string& path, DWORD access, bool followLinks) {
-    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const DWORD flags =
+        FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     return CreateFileW(WidePath(path).get(), access,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, flags, nullptr);
@@ -158,8 +159,8 @@ SystemFile SystemFile::OpenForReading(const std::string& path, const ReadMode& m
     // deletion then goes by name, after the same checks.
     if (handle == INVALID_HANDLE_VALUE &&
         (!mode.forDeletion || GetLastError() == ERROR_SHARING_VIOLATION)) {
-        handle = CreateFileW(wide.get(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags,
-                             nullptr);
+        handle =
+            CreateFileW(wide.get(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
     }
     if (handle != INVALID_HANDLE_VALUE) {
         file.handle_ = handle;
@@ -212,7 +213,8 @@ bool SystemFile::Write(const unsigned char* data, std::size_t size) {
         DWORD written = 0;
         if (WriteFile(handle_, data, static_cast<DWORD>(want), &written, nullptr) == FALSE ||
             written == 0) {
-            error_ = written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : LastError();
+            error_ =
+                written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_DISK_FULL : LastError();
             return false;
         }
         data += written;
@@ -358,39 +360,16 @@ SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expe
     return error;
 }
 
-namespace {
-
-bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'); }
-
-// "<name>.~" and eight hexadecimal digits, then ".partial".
-bool IsTemporaryName(const std::wstring& name) {
-    static const std::wstring kEnd = L".partial";
-    constexpr std::size_t kDigits = 8;
-    const std::size_t length = name.size();
-    if (length < kEnd.size() + kDigits + 2) return false;
-    if (name.compare(length - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
-    const std::size_t digits = length - kEnd.size() - kDigits;
-    for (std::size_t i = digits; i < digits + kDigits; ++i) {
-        if (!IsHexDigit(name[i])) return false;
-    }
-    return name[digits - 2] == L'.' && name[digits - 1] == L'~';
-}
-
-}  // namespace
-
-void RemoveUnusedTemporariesBeside(const std::string& path) {
+void RemoveUnusedFilesBeside(const std::string& path, bool (*isLeftover)(const std::string& name)) {
     const std::size_t separator = path.find_last_of("\\/");
     const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(WidePath(folder + "\\*.partial").get(), &found);
+    HANDLE search = FindFirstFileW(WidePath(folder + "\\*").get(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const std::wstring name = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !IsTemporaryName(name)) {
-            continue;
-        }
-        const std::string leftover =
-            folder + "\\" + Utf16ToUtf8(std::u16string(name.begin(), name.end()));
+        const std::string name = WideToUtf8(found.cFileName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !isLeftover(name)) continue;
+        const std::string leftover = folder + "\\" + name;
         // No sharing: the open fails while any program, another run
         // writing it included, has the file open.
         HANDLE handle = CreateFileW(WidePath(leftover).get(), DELETE, 0, nullptr, OPEN_EXISTING,
@@ -412,8 +391,8 @@ void FillState(const struct stat& status, FileState& state) {
     state.identity.volume = static_cast<std::uint64_t>(status.st_dev);
     state.identity.index = static_cast<std::uint64_t>(status.st_ino);
     state.size = static_cast<std::uint64_t>(status.st_size);
-    state.lastWrite = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                      status.st_mtim.tv_nsec;
+    state.lastWrite =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     state.isLink = S_ISLNK(status.st_mode);
     state.isFolder = S_ISDIR(status.st_mode);
     state.permissions = static_cast<unsigned>(status.st_mode & 07777);
@@ -608,11 +587,9 @@ SystemError SyncFolderOf(const std::string& path) {
     return SyncOpened(folder, O_RDONLY | O_DIRECTORY);
 }
 
-SystemError DeleteFilePath(const std::string& path) {
-    return Result(unlink(path.c_str()) == 0);
-}
+SystemError DeleteFilePath(const std::string& path) { return Result(unlink(path.c_str()) == 0); }
 
-void RemoveUnusedTemporariesBeside(const std::string&) {}
+void RemoveUnusedFilesBeside(const std::string&, bool (*)(const std::string&)) {}
 
 SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expected,
                                   bool& changed) {

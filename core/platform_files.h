@@ -43,7 +43,7 @@ struct FileState {
     std::int64_t lastWrite = 0;  // in the system's own units
     bool isLink = false;         // the name itself is a symbolic link or junction
     bool isFolder = false;
-    unsigned permissions = 0;    // POSIX permission bits; 0 on Windows
+    unsigned permissions = 0;  // POSIX permission bits; 0 on Windows
 };
 
 // Same file, same length, same last write.
@@ -169,13 +169,12 @@ SystemError DeleteFilePath(const std::string& path);
 SystemError DeleteFileIfUnchanged(const std::string& path, const FileState& expected,
                                   bool& changed);
 
-// Removes, from the folder of `path`, the temporary files of earlier runs
-// (named as TemporaryPathFor names them) that no program has open: a run
-// that was killed, or whose finished file another program held past its
-// end, leaves one behind. Only Windows can tell a file in use by another
-// run from a leftover, by opening it with no sharing at all; elsewhere
-// nothing is removed.
-void RemoveUnusedTemporariesBeside(const std::string& path);
+// Removes, from the folder of `path`, the files whose names `isLeftover`
+// accepts and that no program has open: what a run that was killed, or
+// whose finished file another program held past its end, left behind. Only
+// Windows can tell a file in use by another run from a leftover, by opening
+// it with no sharing at all; elsewhere nothing is removed.
+void RemoveUnusedFilesBeside(const std::string& path, bool (*isLeftover)(const std::string& name));
 
 // Waits about `milliseconds`.
 void PauseFor(unsigned milliseconds);

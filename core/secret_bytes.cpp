@@ -2,14 +2,9 @@
 
 #include <utility>
 
-namespace lockvane {
+#include "text/wipe.h"
 
-void SecureZero(void* data, std::size_t size) noexcept {
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[i] = 0;
-    }
-}
+namespace lockvane {
 
 SecretBytes::SecretBytes(std::size_t size)
     : bytes_(size == 0 ? nullptr : new unsigned char[size]()), size_(size) {}
@@ -28,7 +23,7 @@ SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept {
 
 void SecretBytes::Clear() noexcept {
     if (bytes_) {
-        SecureZero(bytes_.get(), size_);
+        WipeMemory(bytes_.get(), size_);
     }
     bytes_.reset();
     size_ = 0;

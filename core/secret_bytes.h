@@ -8,10 +8,6 @@
 
 namespace lockvane {
 
-// Overwrites `size` bytes with zeros through a volatile pointer, so that the
-// optimiser cannot drop the stores as dead even right before a free.
-void SecureZero(void* data, std::size_t size) noexcept;
-
 class SecretBytes {
 public:
     SecretBytes() = default;

@@ -121,12 +121,20 @@ std::string Utf16ToUtf8(const std::u16string& utf16) {
     return out;
 }
 
+bool NextUtf8Character(const std::string& utf8, std::size_t& at, char32_t& point) {
+    const std::size_t start = at;
+    Sequence sequence;
+    point = DecodeUtf8(utf8, at, sequence);
+    if (sequence == Sequence::kCharacter) return true;
+    at = start + 1;
+    return false;
+}
+
 bool IsValidUtf8(const std::string& utf8) {
     std::size_t at = 0;
+    char32_t point = 0;
     while (at < utf8.size()) {
-        Sequence sequence;
-        DecodeUtf8(utf8, at, sequence);
-        if (sequence != Sequence::kCharacter) return false;
+        if (!NextUtf8Character(utf8, at, point)) return false;
     }
     return true;
 }

@@ -21,6 +21,11 @@ std::string Utf16ToUtf8(const std::u16string& utf16);
 // character of a surrogate pair, or a lone half as its own unit.
 char32_t NextCodePoint(const std::u16string& utf16, std::size_t& at);
 
+// The character that starts at `at` in `utf8`, moving `at` past it; false,
+// moving `at` on by one byte, where no well-formed UTF-8 character starts
+// (a stray byte, or the WTF-8 form of a lone surrogate).
+bool NextUtf8Character(const std::string& utf8, std::size_t& at, char32_t& point);
+
 // True when `utf8` is well-formed UTF-8 throughout (no overlong form, no
 // surrogate, nothing past U+10FFFF): a password must be real text, so the
 // WTF-8 form of a lone surrogate is not.

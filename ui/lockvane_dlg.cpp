@@ -279,6 +279,10 @@ void CLockvaneDlg::LookAtMessages() {
 
 void CLockvaneDlg::RemoveLeftovers() {
     RetryLeftoverRemovals(RealFileAccess());
+    ScheduleLeftoverRemoval();
+}
+
+void CLockvaneDlg::ScheduleLeftoverRemoval() {
     // Another program still holds a file a run gave up: it is tried again
     // now and then while the window is open, and once more as it ends.
     if (LeftoverCount() == 0) {
@@ -472,7 +476,8 @@ void CLockvaneDlg::OnRun() {
         throw;
     }
     running_ = false;
-    RemoveLeftovers();
+    // The run has just tried them itself.
+    ScheduleLeftoverRemoval();
     EndAsAskedDuringRun();
 }
 

@@ -78,6 +78,8 @@ private:
     void LookAtMessages();
     // Removes what runs had to leave behind where it can now be removed.
     void RemoveLeftovers();
+    // Tries again later while anything is left behind.
+    void ScheduleLeftoverRemoval();
 
     void AddAboutItem();
     void SetIcons();

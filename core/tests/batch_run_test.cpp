@@ -795,6 +795,9 @@ TEST(TemporaryPath, BesideItsOutputMarkedUnfinishedAndNeverASuffixedName) {
     }
     EXPECT_EQ(NameOf(TemporaryPathFor(outputs[0], 0)).rfind("a.txt.lkv.", 0), 0u)
         << "names the output it stands for";
+    EXPECT_TRUE(IsTemporaryName(NameOf(TemporaryPathFor(outputs[3], 5))));
+    EXPECT_FALSE(IsTemporaryName("notes.partial"));
+    EXPECT_FALSE(IsTemporaryName("a.txt.lkv"));
 }
 
 // Natively a leftover cannot be told from a file another run is writing,
